@@ -1,0 +1,178 @@
+// Name lists: membership index, capacity rule, prefix tests and the four printers.
+#include "engine/namelist.h"
+
+#include "interpreter/vexa.h"
+
+namespace {
+inline size_t slotOf(int name, size_t mask) {
+    return (static_cast<uint32_t>(name) * 2654435761u) & mask;
+}
+constexpr size_t kLinearLimit = 16;  // below this a scan beats the index
+}  // namespace
+
+void NameList::indexUpTo() const {
+    if (items_.size() <= kLinearLimit) return;
+    size_t need = 64;
+    while (need < items_.size() * 2) need *= 2;
+    if (slots_.size() < need) {
+        slots_.assign(need, 0);
+        indexed_ = 0;
+    }
+    const size_t mask = slots_.size() - 1;
+    for (; indexed_ < items_.size(); ++indexed_) {
+        const int n = items_[indexed_];
+        size_t i = slotOf(n, mask);
+        while (slots_[i] != 0 && slots_[i] != n) i = (i + 1) & mask;
+        slots_[i] = n;
+    }
+}
+
+bool NameList::contains(int name) const {
+    if (items_.size() <= kLinearLimit) {
+        for (int x : items_)
+            if (x == name) return true;
+        return false;
+    }
+    indexUpTo();
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = slotOf(name, mask);; i = (i + 1) & mask) {
+        if (slots_[i] == 0) return false;
+        if (slots_[i] == name) return true;
+    }
+}
+
+bool NameList::insertUnique(int name) {
+    if (contains(name)) return false;
+    items_.push_back(name);
+    return true;
+}
+
+void NameList::pushBack(int name) { items_.push_back(name); }
+
+void NameList::erase(int name) {
+    size_t d = 0;
+    for (size_t i = 0; i < items_.size(); ++i) {
+        if (items_[i] == name)
+            ++d;
+        else if (d)
+            items_[i - d] = items_[i];
+    }
+    if (d) {
+        items_.resize(items_.size() - d);
+        clearIndex();
+    }
+}
+
+void NameList::setAt(int i, int name) {
+    items_[i] = name;
+    clearIndex();
+}
+
+void NameList::assign(std::vector<int> items) {
+    items_ = std::move(items);
+    clearIndex();
+}
+
+void NameList::clear() {
+    items_.clear();
+    clearIndex();
+}
+
+void NameList::truncate(int n) {
+    if (n < size()) {
+        items_.resize(n);
+        clearIndex();
+    }
+}
+
+size_t listCapacity(const Vexa& vx) {
+    return vx.opt.noLimits ? static_cast<size_t>(INT32_MAX) : static_cast<size_t>(shortListMax);
+}
+
+void listInsertUnique(Vexa& vx, NameList& list, int name) {
+    if (list.contains(name)) return;
+    if (static_cast<size_t>(list.size()) + 1 > listCapacity(vx)) {
+        vx.out << "***Sorry, list max size (" << shortListMax << " limits set.  Can't add word '" << name
+               << "'\n";
+        vx.limitHint();
+        vx.fatalExit(1);
+    }
+    list.pushBack(name);
+}
+
+void listAdd(Vexa& vx, NameList& into, const NameList& from) {
+    for (int n : from) listInsertUnique(vx, into, n);
+}
+
+bool isSubset(const NameList& left, const NameList& right) {
+    for (int n : left)
+        if (!right.contains(n)) return false;
+    return true;
+}
+
+bool isPrefix(std::string_view prefix, std::string_view name) {
+    return name.size() >= prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
+}
+
+bool isSuffix(std::string_view suffix, std::string_view name) {
+    return name.size() >= suffix.size() &&
+           name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+std::string fixName(std::string_view name) {
+    if (name.empty()) return std::string();
+    if (name[0] == '%') return "P_" + std::string(name.substr(1));
+    if (name[0] == '$') return "D_" + std::string(name.substr(1));
+    return std::string(name);
+}
+
+void putListOnLine(Vexa& vx, const std::vector<std::string>& words, bool fixNames) {
+    for (const auto& w : words) {
+        if (fixNames) {
+            vx.names.nameNum(w);
+            vx.out << fixName(w) << ' ';
+        } else {
+            vx.out << w << ' ';
+        }
+    }
+    vx.out << '\n';
+}
+
+static void putOne(Vexa& vx, std::ostream& os, int n, bool fix) {
+    if (fix)
+        os << fixName(vx.names.numName(n));
+    else
+        os << vx.names.numName(n);
+}
+
+void putListWithCommas(Vexa& vx, std::ostream& os, const NameList& list, const std::string& indent,
+                       bool fixNames) {
+    const int k = list.size();
+    for (int i = 0; i < k; ++i) {
+        os << indent;
+        putOne(vx, os, list[i], fixNames);
+        if (i + 1 < k) os << ',';
+        os << '\n';
+    }
+}
+
+void putLabelledList(Vexa& vx, std::ostream& os, const NameList& list, const std::string& label,
+                     bool fixNames) {
+    if (list.empty()) return;
+    os << INDENT << label << '\n';
+    putListWithCommas(vx, os, list, std::string(INDENT) + INDENT, fixNames);
+}
+
+void putLabelledListNoCommas(Vexa& vx, std::ostream& os, const NameList& list,
+                             const std::string& label, bool fixNames) {
+    os << label << '\n';
+    if (list.empty()) {
+        os << "        empty\n";
+        return;
+    }
+    for (int n : list) {
+        os << "        ";
+        putOne(vx, os, n, fixNames);
+        os << '\n';
+    }
+}

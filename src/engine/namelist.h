@@ -1,0 +1,82 @@
+// Name lists: ordered lists of name numbers (relation registry, set values) and their printers.
+#pragma once
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class NameTable;
+struct Vexa;
+
+constexpr int shortListMax = 50000;
+
+// An ordered list of name numbers with O(1) membership. Entries keep insertion
+// order; the membership index is kept beside them and rebuilt lazily.
+class NameList {
+public:
+    NameList() = default;
+    explicit NameList(std::vector<int> items) : items_(std::move(items)) {}
+    NameList(const NameList& o) : items_(o.items_) {}
+    NameList& operator=(const NameList& o) {
+        items_ = o.items_;
+        clearIndex();
+        return *this;
+    }
+    NameList(NameList&&) = default;
+    NameList& operator=(NameList&&) = default;
+
+    int size() const { return static_cast<int>(items_.size()); }
+    bool empty() const { return items_.empty(); }
+    // 0-based access; position p of the specification is at(p - 1).
+    int at(int i) const { return items_[i]; }
+    int operator[](int i) const { return items_[i]; }
+    const std::vector<int>& items() const { return items_; }
+    auto begin() const { return items_.begin(); }
+    auto end() const { return items_.end(); }
+
+    bool contains(int name) const;
+    // Appends the name unless present; no capacity check (see listInsertUnique).
+    bool insertUnique(int name);
+    // Appends without a membership test: for builders that produce each name once.
+    void pushBack(int name);
+    // Removes every occurrence, keeping the order of the rest.
+    void erase(int name);
+    // Replaces the entry at 0-based position i (may create repeats, as rewriting does).
+    void setAt(int i, int name);
+    void assign(std::vector<int> items);
+    void clear();
+    void truncate(int n);
+
+private:
+    void clearIndex() {
+        slots_.clear();
+        indexed_ = 0;
+    }
+    void indexUpTo() const;
+    std::vector<int> items_;
+    mutable std::vector<int32_t> slots_;  // open addressing over names, 0 = empty
+    mutable size_t indexed_ = 0;          // items_[0..indexed_) are in slots_
+};
+
+// The list capacity in force: shortListMax, or unlimited with `option nolimits`.
+size_t listCapacity(const Vexa& vx);
+// insertIntoListUnique: appends unless present; past the capacity prints the
+// overflow message and stops the program with exit status 1.
+void listInsertUnique(Vexa& vx, NameList& list, int name);
+// listAdd: insertIntoListUnique of every entry of `from`, in its order.
+void listAdd(Vexa& vx, NameList& into, const NameList& from);
+bool isSubset(const NameList& left, const NameList& right);
+
+bool isPrefix(std::string_view prefix, std::string_view name);
+bool isSuffix(std::string_view suffix, std::string_view name);
+std::string fixName(std::string_view name);
+
+// Printers: layouts exactly as the listings expect.
+void putListOnLine(Vexa& vx, const std::vector<std::string>& words, bool fixNames);
+void putListWithCommas(Vexa& vx, std::ostream& os, const NameList& list, const std::string& indent,
+                       bool fixNames);
+void putLabelledList(Vexa& vx, std::ostream& os, const NameList& list, const std::string& label,
+                     bool fixNames);
+void putLabelledListNoCommas(Vexa& vx, std::ostream& os, const NameList& list,
+                             const std::string& label, bool fixNames);

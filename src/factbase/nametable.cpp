@@ -1,0 +1,146 @@
+// Name table: interning, numbering, growth announcements and edge names.
+#include "factbase/nametable.h"
+
+#include <cstring>
+
+int hashName(std::string_view t) {
+    const int L = static_cast<int>(t.size());
+    if (L == 0) return 0;
+    auto c = [&](int i) { return static_cast<int>(static_cast<unsigned char>(t[i - 1])); };
+    const int h = L + 512 * c(L) + 64 * c(2 * (L / 4) + 1) + 8 * c((L / 4) + 1) + c(1);
+    return h % 5000;
+}
+
+namespace {
+// 64-bit FNV-1a folded with a final mix; names are short, so this is cheap.
+uint64_t fastHash(std::string_view s) {
+    uint64_t h = 1469598103934665603ULL;
+    for (unsigned char ch : s) {
+        h ^= ch;
+        h *= 1099511628211ULL;
+    }
+    h ^= h >> 29;
+    h *= 0xbf58476d1ce4e5b9ULL;
+    h ^= h >> 32;
+    return h;
+}
+constexpr size_t kBlock = 1 << 20;
+}  // namespace
+
+NameTable::NameTable() { rehash(1 << 14); }
+
+const char* NameTable::store(std::string_view text) {
+    if (text.empty()) return "";
+    if (blockUsed_ + text.size() > blockSize_) {
+        size_t sz = text.size() > kBlock ? text.size() : kBlock;
+        blocks_.emplace_back(new char[sz]);
+        blockSize_ = sz;
+        blockUsed_ = 0;
+    }
+    char* p = blocks_.back().get() + blockUsed_;
+    std::memcpy(p, text.data(), text.size());
+    blockUsed_ += text.size();
+    return p;
+}
+
+void NameTable::rehash(size_t newSlots) {
+    slots_.assign(newSlots, 0);
+    const size_t mask = newSlots - 1;
+    for (int n = 1; n <= count_; ++n) {
+        size_t i = hashes_[n] & mask;
+        while (slots_[i] != 0) i = (i + 1) & mask;
+        slots_[i] = n;
+    }
+}
+
+int NameTable::find(std::string_view text) const {
+    const uint64_t h = fastHash(text);
+    const uint32_t h32 = static_cast<uint32_t>(h);
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = h & mask;; i = (i + 1) & mask) {
+        const int n = slots_[i];
+        if (n == 0) return 0;
+        if (hashes_[n] == h32 && views_[n] == text) return n;
+    }
+}
+
+int NameTable::nameNum(std::string_view text) {
+    const uint64_t h = fastHash(text);
+    const uint32_t h32 = static_cast<uint32_t>(h);
+    const size_t mask = slots_.size() - 1;
+    size_t i = h & mask;
+    for (;; i = (i + 1) & mask) {
+        const int n = slots_[i];
+        if (n == 0) break;
+        if (hashes_[n] == h32 && views_[n] == text) return n;
+    }
+    return addNewName(text, h);
+}
+
+int NameTable::addNewName(std::string_view text, uint64_t h) {
+    if (count_ >= maxNames_ / 2) increaseNames();
+    // Copy before storing: text may view into a block that store() is about to extend.
+    const char* p = store(text);
+    ++count_;
+    views_.emplace_back(p, text.size());
+    hashes_.push_back(static_cast<uint32_t>(h));
+    if (static_cast<size_t>(count_) * 2 > slots_.size()) {
+        rehash(slots_.size() * 2);
+    } else {
+        const size_t mask = slots_.size() - 1;
+        size_t i = h & mask;
+        while (slots_[i] != 0) i = (i + 1) & mask;
+        slots_[i] = count_;
+    }
+    return count_;
+}
+
+void NameTable::increaseNames() {
+    maxNames_ += 10000;
+    if (out) {
+        *out << "***Vexa increasing max names to: " << maxNames_ << '\n';
+        out->flush();
+    }
+}
+
+void NameTable::resetNameTab() {
+    views_.assign(1, std::string_view());
+    hashes_.assign(1, 0);
+    count_ = 0;
+    blocks_.clear();
+    blockUsed_ = blockSize_ = 0;
+    std::fill(slots_.begin(), slots_.end(), 0);
+}
+
+void NameTable::loadNames(const std::vector<std::string>& texts) {
+    while (maxNames_ < static_cast<int>(texts.size())) increaseNames();
+    resetNameTab();
+    for (const auto& t : texts) {
+        // A sound dump holds each name once; a repeated text keeps its own number
+        // so that every stored number stays meaningful.
+        const uint64_t h = fastHash(t);
+        const char* p = store(t);
+        ++count_;
+        views_.emplace_back(p, t.size());
+        hashes_.push_back(static_cast<uint32_t>(h));
+    }
+    size_t slots = 1 << 14;
+    while (slots < static_cast<size_t>(count_) * 2 + 2) slots *= 2;
+    // First occurrence wins lookups, as chains built in reverse would find the newest;
+    // either is sound because the texts are equal.
+    rehash(slots);
+}
+
+int edgeAsString(NameTable& names, int src, int rel, int trg) {
+    std::string s;
+    s.reserve(8 + names.numName(rel).size() + names.numName(src).size() + names.numName(trg).size());
+    s += "[_";
+    s += names.numName(rel);
+    s += ",_";
+    s += names.numName(src);
+    s += ",_";
+    s += names.numName(trg);
+    s += "_]";
+    if (s.size() > static_cast<size_t>(maxNameLength)) s.resize(maxNameLength);
+    return names.nameNum(s);
+}

@@ -1,0 +1,155 @@
+// Tuple store: appending, growth announcements, relation registry, deletion with compaction.
+#include "factbase/tuplestore.h"
+
+#include <algorithm>
+
+#include "interpreter/vexa.h"
+
+void increaseDB(Vexa& vx) {
+    TupleStore& db = vx.db;
+    db.DBMax += 100000;
+    vx.out << "***Vexa increasing max tuples (DB size) to: " << db.DBMax << '\n';
+}
+
+void insertDB(Vexa& vx, int src, int rel, int trg) {
+    TupleStore& db = vx.db;
+    if (db.DBSize == db.DBMax) increaseDB(vx);
+    ++db.DBSize;
+    db.DBRel.push_back(rel);
+    db.DBSrc.push_back(src);
+    db.DBTrg.push_back(trg);
+}
+
+void cleardb(Vexa& vx) {
+    TupleStore& db = vx.db;
+    db.DBSize = 0;
+    db.DBRel.assign(1, 0);
+    db.DBSrc.assign(1, 0);
+    db.DBTrg.assign(1, 0);
+    db.DBRel.shrink_to_fit();
+    db.DBSrc.shrink_to_fit();
+    db.DBTrg.shrink_to_fit();
+    db.relNames.clear();
+    db.relIndex.clear();
+    db.indexedUpTo = 0;
+}
+
+bool isRelNum(const Vexa& vx, int rel) { return vx.db.relNames.contains(rel); }
+
+bool isRel(Vexa& vx, std::string_view name) { return isRelNum(vx, vx.names.nameNum(name)); }
+
+void registerRelation(Vexa& vx, int rel) { listInsertUnique(vx, vx.db.relNames, rel); }
+
+void shouldBeSet(Vexa& vx, std::string_view name) {
+    if (!isSetVar(vx, name)) vx.out << "***Assuming '" << name << "' is a set\n";
+}
+
+void findRelationNames(Vexa& vx, int whereStart) {
+    TupleStore& db = vx.db;
+    const long long t0 = vx.clockMs();
+    if (vx.opt.optimize) {
+        // Registration in name-number order: collect the distinct relations, then sort
+        // just those, instead of sweeping a mark per name.
+        std::vector<int> found;
+        NameList seen;
+        for (int i = whereStart + 1; i <= db.DBSize; ++i)
+            if (seen.insertUnique(db.DBRel[i])) found.push_back(db.DBRel[i]);
+        std::sort(found.begin(), found.end());
+        for (int r : found) registerRelation(vx, r);
+    } else {
+        for (int i = whereStart + 1; i <= db.DBSize; ++i) registerRelation(vx, db.DBRel[i]);
+    }
+    putLabelledList(vx, vx.out, db.relNames, "Relations are", false);
+    if (vx.opt.timing) vx.out << " Time to find relation names: " << vx.secondsSince(t0) << '\n';
+}
+
+void invalidateRelIndex(Vexa& vx) {
+    vx.db.relIndex.clear();
+    vx.db.indexedUpTo = 0;
+}
+
+static void extendIndex(TupleStore& db) {
+    for (int i = db.indexedUpTo + 1; i <= db.DBSize; ++i) db.relIndex[db.DBRel[i]].push_back(i);
+    db.indexedUpTo = db.DBSize;
+}
+
+const std::vector<int>& relPositions(Vexa& vx, int rel) {
+    TupleStore& db = vx.db;
+    if (db.indexedUpTo < db.DBSize) extendIndex(db);
+    static const std::vector<int> none;
+    auto it = db.relIndex.find(rel);
+    return it == db.relIndex.end() ? none : it->second;
+}
+
+int relCount(Vexa& vx, int rel) { return static_cast<int>(relPositions(vx, rel).size()); }
+
+// Drops index entries at positions >= from, so they are re-read after a compaction.
+static void truncateIndex(TupleStore& db, int from) {
+    if (db.indexedUpTo < from) return;
+    for (auto it = db.relIndex.begin(); it != db.relIndex.end();) {
+        auto& v = it->second;
+        while (!v.empty() && v.back() >= from) v.pop_back();
+        if (v.empty())
+            it = db.relIndex.erase(it);
+        else
+            ++it;
+    }
+    db.indexedUpTo = from - 1;
+}
+
+int compactStore(Vexa& vx, int from, const std::vector<char>& dead) {
+    TupleStore& db = vx.db;
+    int d = 0;
+    for (int i = from; i <= db.DBSize; ++i) {
+        if (dead[i - from]) {
+            ++d;
+        } else if (d) {
+            db.DBRel[i - d] = db.DBRel[i];
+            db.DBSrc[i - d] = db.DBSrc[i];
+            db.DBTrg[i - d] = db.DBTrg[i];
+        }
+    }
+    if (d) {
+        // Find the first removed position to keep the index valid below it.
+        int first = from;
+        while (!dead[first - from]) ++first;
+        truncateIndex(db, first);
+        db.DBSize -= d;
+        db.DBRel.resize(db.DBSize + 1);
+        db.DBSrc.resize(db.DBSize + 1);
+        db.DBTrg.resize(db.DBSize + 1);
+    }
+    return d;
+}
+
+void deleteRelationTuples(Vexa& vx, int rel, int startScan) {
+    TupleStore& db = vx.db;
+    if (startScan < 1) startScan = 1;
+    const std::vector<int>& pos = relPositions(vx, rel);
+    auto it = std::lower_bound(pos.begin(), pos.end(), startScan);
+    if (it == pos.end()) return;
+    const int first = *it;
+    // Compact from the first tuple of the relation: earlier tuples never move.
+    int d = 0;
+    for (int i = first; i <= db.DBSize; ++i) {
+        if (db.DBRel[i] == rel) {
+            ++d;
+        } else {
+            db.DBRel[i - d] = db.DBRel[i];
+            db.DBSrc[i - d] = db.DBSrc[i];
+            db.DBTrg[i - d] = db.DBTrg[i];
+        }
+    }
+    truncateIndex(db, first);
+    db.DBSize -= d;
+    db.DBRel.resize(db.DBSize + 1);
+    db.DBSrc.resize(db.DBSize + 1);
+    db.DBTrg.resize(db.DBSize + 1);
+}
+
+void deleteRelation(Vexa& vx, std::string_view name) {
+    const int rel = vx.names.nameNum(name);
+    if (!isRelNum(vx, rel)) return;
+    vx.db.relNames.erase(rel);
+    deleteRelationTuples(vx, rel, 1);
+}

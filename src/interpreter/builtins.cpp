@@ -1,0 +1,207 @@
+// Built-in commands: listings, clearing, random data, scripts, put, relname, sample and the
+// printing of lone variables and literals.
+#include <cstdio>
+#include <random>
+
+#include "engine/engine.h"
+#include "factbase/sorting.h"
+#include "interpreter/commands.h"
+#include "language/values.h"
+
+namespace {
+// A decimal integer word in 0..INT32_MAX, or -1.
+long long decimalWord(const std::string& w) {
+    if (w.empty() || w.size() > 10 || w.find_first_not_of("0123456789") != std::string::npos) return -1;
+    const long long v = std::stoll(w);
+    return v > INT32_MAX ? -1 : v;
+}
+
+std::string padRight(std::string_view s, size_t width) {
+    std::string r(s);
+    if (r.size() < width) r.append(width - r.size(), ' ');
+    return r;
+}
+}  // namespace
+
+bool cmdSetnames(Vexa& vx, LoopCtx&) {
+    vx.out << "There are " << vx.vars.setVars.size() << " set variables:\n";
+    for (const auto& v : vx.vars.setVars) vx.out << INDENT << v.setName << '\n';
+    return true;
+}
+
+bool cmdStringnames(Vexa& vx, LoopCtx&) {
+    vx.out << "There are " << vx.vars.STRINGVars.size() << " string variables:\n";
+    for (const auto& v : vx.vars.STRINGVars) vx.out << INDENT << v.STRINGName << '\n';
+    return true;
+}
+
+bool cmdVarnames(Vexa& vx, LoopCtx& c) {
+    putLabelledList(vx, vx.out, vx.db.relNames, "Relations are", false);
+    cmdSetnames(vx, c);
+    return cmdStringnames(vx, c);
+}
+
+bool cmdDeldups(Vexa& vx, LoopCtx&) {
+    deleteDuplicateTuples(vx, 1);
+    return true;
+}
+
+bool cmdDbsize(Vexa& vx, LoopCtx&) {
+    vx.out << "Size of data base (may contain duplicates) is: " << vx.db.DBSize << '\n';
+    return true;
+}
+
+bool cmdRanddb(Vexa& vx, LoopCtx& c) {
+    const auto& w = c.words;
+    long long v[3];
+    for (int i = 0; i < 3; ++i) {
+        v[i] = decimalWord(w[i + 1]);
+        if (v[i] < 0) {
+            vx.out << "***Error: randdb needs three decimal numbers up to " << INT32_MAX << ", not '" << w[i + 1]
+                   << "'\n";
+            return true;
+        }
+    }
+    const long long t = v[0], r = v[1], o = v[2];
+    if (t > 0 && (r == 0 || o == 0)) {
+        vx.out << "***Error: randdb needs at least one relation and one operand\n";
+        return true;
+    }
+    vx.out << "Generate " << w[1] << " tuples, " << w[2] << " relations, " << w[3]
+           << " operands (possible duplicates!!)\n";
+    std::uniform_int_distribution<long long> pickO(1, o > 0 ? o : 1), pickR(1, r > 0 ? r : 1);
+    std::string sn, rn, tn;
+    for (long long i = 0; i < t; ++i) {
+        const long long a = pickO(vx.rng), b = pickR(vx.rng), d = pickO(vx.rng);
+        tn = "n" + std::to_string(d);
+        rn = "r" + std::to_string(b);
+        sn = "n" + std::to_string(a);
+        const int trg = vx.names.nameNum(tn), rel = vx.names.nameNum(rn), src = vx.names.nameNum(sn);
+        insertDB(vx, src, rel, trg);
+    }
+    for (long long j = 1; j <= r; ++j) registerRelation(vx, vx.names.nameNum("r" + std::to_string(j)));
+    return true;
+}
+
+bool cmdDelrel(Vexa& vx, LoopCtx& c) {
+    deleteRelation(vx, c.words[1]);
+    return true;
+}
+
+bool cmdCleardb(Vexa& vx, LoopCtx&) {
+    cleardb(vx);
+    return true;
+}
+
+bool cmdClearsets(Vexa& vx, LoopCtx&) {
+    clearSetVars(vx);
+    return true;
+}
+
+bool cmdClearstrings(Vexa& vx, LoopCtx&) {
+    clearSTRINGVars(vx);
+    return true;
+}
+
+bool cmdReset(Vexa& vx, LoopCtx&) {
+    cleardb(vx);
+    clearSetVars(vx);
+    clearSTRINGVars(vx);
+    vx.names.resetNameTab();
+    for (const char* s : {"=", "{", "}", "(", ")"}) vx.names.nameNum(s);
+    return true;
+}
+
+bool cmdListdb(Vexa& vx, LoopCtx&) {
+    const TupleStore& db = vx.db;
+    char num[32];
+    for (int i = 1; i <= db.DBSize; ++i) {
+        std::snprintf(num, sizeof num, "%3d", i);
+        vx.out << num << ' ' << padRight(vx.names.numName(db.DBSrc[i]), 25) << ' '
+               << padRight(vx.names.numName(db.DBRel[i]), 25) << ' ' << vx.names.numName(db.DBTrg[i]) << '\n';
+    }
+    vx.out << db.DBSize << " tuples\n";
+    return true;
+}
+
+bool cmdExec(Vexa& vx, LoopCtx& c) {
+    const std::string file = evalSTRING(vx, c.words[1]);
+    Params params(c.words.begin() + 2, c.words.end());
+    bool found = false;
+    if (execVexaFile(vx, file, params, found) == "quit") c.quitReason = "quit";
+    return true;
+}
+
+bool cmdForScript(Vexa& vx, LoopCtx& c) {
+    const auto& w = c.words;
+    if (w.size() == 3) {
+        vx.out << "***Error: 'for' over a set needs a script: for " << w[1] << ' ' << w[2]
+               << " file [parameters]\n";
+        return true;
+    }
+    const SetPtr copy = sameSet(findSetValue(vx, w[1]));
+    const std::string file = w[3];
+    std::string reason;
+    for (int e : *copy) {
+        Params params;
+        params.push_back(vx.names.numNameStr(e));
+        params.insert(params.end(), w.begin() + 4, w.end());
+        bool found = false;
+        reason = execVexaFile(vx, file, params, found);
+        if (reason == "quit") break;
+    }
+    if (reason == "quit") c.quitReason = "quit";
+    return true;
+}
+
+bool cmdPut(Vexa& vx, LoopCtx& c) {
+    for (size_t i = 1; i < c.words.size(); ++i) vx.out << c.words[i] << ' ';
+    vx.out << '\n';
+    return true;
+}
+
+bool cmdPrintRelation(Vexa& vx, LoopCtx& c) {
+    putRel(vx, c.words[0]);
+    return true;
+}
+
+bool cmdPrintSet(Vexa& vx, LoopCtx& c) {
+    putSetVar(vx, c.words[0]);
+    return true;
+}
+
+bool cmdPrintString(Vexa& vx, LoopCtx& c) {
+    putSTRINGVar(vx, c.words[0]);
+    return true;
+}
+
+bool cmdPrintLiteral(Vexa& vx, LoopCtx& c) {
+    putLiteral(vx, c.words[0]);
+    return true;
+}
+
+bool cmdRelname(Vexa& vx, LoopCtx& c) {
+    const std::string x = evalSTRING(vx, c.words[1]);
+    registerRelation(vx, vx.names.nameNum(x));
+    return true;
+}
+
+bool cmdSample(Vexa& vx, LoopCtx& c) {
+    const auto& w = c.words;
+    long long b = 1, k = 10;
+    if (w.size() >= 3 && (b = decimalWord(w[2])) < 0) {
+        vx.out << "***Error: sample needs a decimal start position, not '" << w[2] << "'\n";
+        return true;
+    }
+    if (w.size() >= 4 && (k = decimalWord(w[3])) < 0) {
+        vx.out << "***Error: sample needs a decimal sample size, not '" << w[3] << "'\n";
+        return true;
+    }
+    if (isRel(vx, w[1]))
+        putRelSample(vx, w[1], static_cast<int>(b), static_cast<int>(k));
+    else if (isSetVar(vx, w[1]))
+        putSetVarSample(vx, w[1], b, k);
+    else
+        vx.out << "***Syntax error\n";
+    return true;
+}

@@ -1,0 +1,320 @@
+// The command loop, its terminating lines, the dispatch table and the main program.
+#include "interpreter/commandloop.h"
+
+#include <array>
+#include <cstring>
+
+#include "factbase/tuplestore.h"
+#include "interpreter/commands.h"
+#include "interpreter/reader.h"
+#include "language/statements.h"
+#include "language/values.h"
+
+namespace {
+
+using Match = bool (*)(Vexa&, const Words&);
+
+bool is(const Words& w, size_t k, const char* s) { return w.size() >= k && w[k - 1] == s; }
+size_t n(const Words& w) { return w.size(); }
+bool assignWord(const std::string& s) { return s == ":=" || s == "="; }
+
+// Entry 5: the built-in commands with their word counts, in the order they are tried.
+struct Builtin {
+    const char* name;
+    int minWords, maxWords;  // maxWords 0: any number
+    Action action;
+};
+constexpr int anyN = 0;
+const Builtin builtins[] = {
+    {"setnames", 1, 1, cmdSetnames},
+    {"stringnames", 1, 1, cmdStringnames},
+    {"varnames", 1, 1, cmdVarnames},
+    {"deldups", 1, anyN, cmdDeldups},
+    {"dbsize", 1, anyN, cmdDbsize},
+    {"randdb", 4, 4, cmdRanddb},
+    {"delrel", 2, 2, cmdDelrel},
+    {"relToFile", 3, 3, cmdRelToFile},
+    {"appendRelToFile", 3, 3, cmdAppendRelToFile},
+    {"setToFile", 3, 4, cmdSetToFile},
+    {"putset", 2, 4, cmdPutset},
+    {"getset", 2, 4, cmdGetset},
+    {"getdb", 2, 2, cmdGetdb},
+    {"adddb", 2, 2, cmdAdddb},
+    {"getta", 2, 2, cmdGetta},
+    {"addta", 2, 2, cmdAddta},
+    {"cleardb", 1, 1, cmdCleardb},
+    {"clearsets", 1, 1, cmdClearsets},
+    {"clearstrings", 1, 1, cmdClearstrings},
+    {"reset", 1, 1, cmdReset},
+    {"putdb", 2, 2, cmdPutdb},
+    {"putta", 2, 2, cmdPutta},
+    {"putgraxfacts", 2, 2, cmdPutgraxfacts},
+    {"putgraxschema", 2, 2, cmdPutgraxschema},
+    {"writedb", 2, 2, cmdWritedb},
+    {"readdb", 2, 2, cmdReaddb},
+    {"listdb", 1, 1, cmdListdb},
+};
+
+const Builtin* findBuiltin(const Words& w) {
+    for (const Builtin& b : builtins) {
+        if (w[0] != b.name) continue;
+        const int k = static_cast<int>(w.size());
+        if (k >= b.minWords && (b.maxWords == anyN || k <= b.maxWords)) return &b;
+    }
+    return nullptr;
+}
+
+bool builtinMatch(Vexa&, const Words& w) { return findBuiltin(w) != nullptr; }
+bool builtinRun(Vexa& vx, LoopCtx& c) { return findBuiltin(c.words)->action(vx, c); }
+
+bool sliceMatch(Vexa& vx, const Words& w) {
+    const std::string& c = w[0];
+    const size_t k = n(w);
+    return (c == "delset" && k == 2) || (c == "delsetset" && k == 3) ||
+           (c == "delsetsetkeep" && k == 4 && isRel(vx, w[3])) || (c == "slice" && k == 2) ||
+           (c == "wslice" && k == 2) || (c == "addset" && k == 4);
+}
+
+bool exprWordMatch(Vexa&, const Words& w) {
+    if (n(w) == 1 && w[0] == "ID") return true;
+    for (const char* s : {"EMPTYREL", "EMPTYSET", "DOM", "RNG", "ENT", "relnames"})
+        if (w[0] == s) return true;
+    return false;
+}
+
+// One row per dispatch entry: its form, its action, and the reasons after which the
+// loop ends ("" = none).
+struct Entry {
+    int no;
+    Match match;
+    Action action;
+    std::array<const char*, 4> leaveOn;
+};
+
+const Entry dispatchTable[] = {
+    {1, [](Vexa&, const Words& w) { return is(w, 1, "if"); }, cmdIf, {"exit", "exit when", "return", "quit"}},
+    {2, [](Vexa&, const Words& w) { return is(w, 1, "loop") && n(w) == 1; }, cmdLoop, {"return", "quit"}},
+    {3, [](Vexa&, const Words& w) { return is(w, 1, "for") && n(w) > 3 && w[2] == "in"; }, cmdForStatement,
+     {"return", "quit"}},
+    {4, [](Vexa&, const Words& w) { return is(w, 1, "option") && n(w) == 2; }, cmdOption, {}},
+    {5, builtinMatch, builtinRun, {}},
+    {6, [](Vexa&, const Words& w) { return is(w, 1, "exec") && n(w) >= 2; }, cmdExec, {"quit"}},
+    {7, [](Vexa& vx, const Words& w) { return is(w, 1, "for") && n(w) >= 3 && isSetVar(vx, w[1]); },
+     cmdForScript, {"quit"}},
+    {8, isRewriteCommand, cmdRewrite, {}},
+    {9, [](Vexa&, const Words& w) { return is(w, 1, "put"); }, cmdPut, {}},
+    {10, [](Vexa&, const Words& w) { return is(w, 1, "?"); }, cmdHelp, {}},
+    {11, [](Vexa& vx, const Words& w) { return n(w) == 1 && isRel(vx, w[0]); }, cmdPrintRelation, {}},
+    {12, [](Vexa& vx, const Words& w) { return n(w) == 1 && isSetVar(vx, w[0]); }, cmdPrintSet, {}},
+    {13, [](Vexa& vx, const Words& w) { return n(w) == 1 && isSTRINGVar(vx, w[0]); }, cmdPrintString, {}},
+    {14, [](Vexa&, const Words& w) { return is(w, 1, "relname") && n(w) == 2; }, cmdRelname, {}},
+    {15, [](Vexa&, const Words& w) { return n(w) == 4 && assignWord(w[1]) && w[2] == "duplicate"; },
+     cmdDuplicate, {}},
+    {16,
+     [](Vexa& vx, const Words& w) {
+         return n(w) == 5 && assignWord(w[1]) && w[2] == "cover" && isRel(vx, w[4]);
+     },
+     cmdCover, {}},
+    {17, [](Vexa&, const Words& w) { return n(w) >= 3 && w[1] == "="; }, cmdReplaceEquals, {}},
+    {18, [](Vexa&, const Words& w) { return is(w, 1, "sample") && n(w) >= 2 && n(w) <= 4; }, cmdSample, {}},
+    {19, exprWordMatch, cmdExpression, {}},
+    {20, [](Vexa&, const Words& w) { return n(w) == 1; }, cmdPrintLiteral, {}},
+    {21, [](Vexa& vx, const Words& w) { return is(w, 1, "cluster") && n(w) == 5 && isRel(vx, w[2]); },
+     cmdCluster, {}},
+    {22,
+     [](Vexa& vx, const Words& w) {
+         return n(w) == 7 && w[1] == ":=" && w[2] == "adopt" && isRel(vx, w[4]);
+     },
+     cmdAdopt, {}},
+    {23, [](Vexa&, const Words& w) { return is(w, 1, "emitta") && n(w) == 4; }, cmdEmitta, {}},
+    {24, [](Vexa&, const Words& w) { return is(w, 1, "fixfix"); }, cmdFixfix, {}},
+    {25, [](Vexa&, const Words& w) { return is(w, 1, "tree") && n(w) == 2; }, cmdTree, {}},
+    {26, [](Vexa&, const Words& w) { return is(w, 1, "createDomination") && n(w) == 2; }, cmdCreateDomination,
+     {}},
+    {27, [](Vexa&, const Words& w) { return n(w) >= 3 && w[1] == ":="; }, cmdAssignment, {}},
+    {28, [](Vexa&, const Words& w) { return n(w) >= 4 && w[0] == "$" && w[2] == ":="; }, cmdDollarAssignment,
+     {}},
+    {29, sliceMatch, cmdSlice, {}},
+    {30, [](Vexa&, const Words&) { return true; }, cmdExpression, {}},
+};
+
+// Terminating lines: sets the reason and returns true when the line ends the loop.
+bool terminatingLine(Vexa& vx, const Words& w, std::string& reason) {
+    const std::string& w1 = w[0];
+    if (n(w) == 1 && (w1 == "quit" || w1 == "q")) {
+        if (w1 == "q") vx.out << "***Please use 'quit' to stop Vexa\n";
+        reason = "quit";
+        return true;
+    }
+    if (n(w) == 1 && w1 == "return") {
+        reason = "return";
+        return true;
+    }
+    if (w1 == "end") {
+        reason = n(w) == 2 ? "end " + w[1] : "end";
+        return true;
+    }
+    if (w1 == "exit") {
+        if (n(w) == 1) {
+            reason = "exit";
+        } else if (w[1] == "when") {
+            reason = "exit when";
+        } else {
+            vx.out << "***Syntax error in: exit " << w[1] << " ...\n";
+            reason = "exit";
+        }
+        return true;
+    }
+    if (w1 == "else" || w1 == "elsif" || w1 == "return") {
+        reason = w1;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void dispatchLine(Vexa& vx, LoopCtx& ctx) {
+    for (const Entry& e : dispatchTable) {
+        if (!e.match(vx, ctx.words)) continue;
+        const bool handled = e.action(vx, ctx);
+        if (!handled) {
+            vx.out << "***Sorry, bad command: ";
+            for (const auto& w : ctx.words) vx.out << w << ' ';
+            vx.out << '\n';
+        }
+        for (const char* r : e.leaveOn)
+            if (r && ctx.quitReason == r) ctx.leave = true;
+        return;
+    }
+}
+
+void commandLoop(Vexa& vx, int commandFileNo, std::string& quitReason, Params& params, Words& words) {
+    std::string line;
+    for (;;) {
+        if (commandFileNo != interactiveStream) {
+            quitReason = "EOF";
+            if (fileMgrEOF(vx, commandFileNo)) return;
+        } else if (vx.inputEnded) {
+            quitReason = "EOF";
+            return;
+        }
+        if (!collectCommandLine(vx, commandFileNo, line)) {
+            quitReason = "EOF";
+            words.clear();
+            return;
+        }
+        scanCommandLine(vx, line, words, params);
+        if (vx.opt.echoCommands && !words.empty()) {
+            vx.out << "COMMAND: ";
+            for (const auto& w : words) vx.out << w << ' ';
+            vx.out << '\n';
+        }
+        LoopCtx ctx{commandFileNo, quitReason, params, words};
+        long long t0 = vx.clockMs();
+        if (!words.empty() && words[0] == "debug") {
+            if (vx.opt.debugging)
+                words.erase(words.begin());
+            else
+                words.clear();
+        }
+        if (!words.empty()) {
+            if (terminatingLine(vx, words, quitReason)) return;
+            vx.commandStart = &t0;
+            dispatchLine(vx, ctx);
+            vx.commandStart = nullptr;
+        }
+        if (vx.opt.timing) vx.out << "Time for command: " << vx.secondsSince(t0) << " sec\n";
+        if (ctx.leave) return;
+    }
+}
+
+// ---- Thin dispatch actions that belong to the loop itself ----
+
+bool cmdOption(Vexa& vx, LoopCtx& c) {
+    Options& o = vx.opt;
+    const std::string& w = c.words[1];
+    struct Row {
+        const char* word;
+        void (*effect)(Vexa&);
+    };
+    static const Row rows[] = {
+        {"echo", [](Vexa& v) { v.opt.echoCommands = true; }},
+        {"noecho", [](Vexa& v) { v.opt.echoCommands = false; }},
+        {"unixsort", [](Vexa& v) { v.opt.useUnixSort = true, v.opt.useHeapSort = false, v.opt.usePigeonSort = false; }},
+        {"heapsort", [](Vexa& v) { v.opt.useHeapSort = true, v.opt.useUnixSort = false, v.opt.usePigeonSort = false; }},
+        {"pigeonsort", [](Vexa& v) { v.opt.usePigeonSort = true, v.opt.useUnixSort = false, v.opt.useHeapSort = false; }},
+        {"nosort", [](Vexa& v) { v.opt.useUnixSort = v.opt.useHeapSort = v.opt.usePigeonSort = false; }},
+        {"verbal", [](Vexa& v) { v.opt.verbal = true; }},
+        {"noverbal", [](Vexa& v) { v.opt.verbal = false; }},
+        {"timing",
+         [](Vexa& v) {
+             v.opt.timing = true;
+             if (v.commandStart) *v.commandStart = v.clockMs();
+         }},
+        {"notiming", [](Vexa& v) { v.opt.timing = false; }},
+        {"optimize", [](Vexa& v) { v.opt.optimize = true; }},
+        {"nooptimize", [](Vexa& v) { v.opt.optimize = false; }},
+        {"debug", [](Vexa& v) { v.opt.debugging = true; }},
+        {"nodebug", [](Vexa& v) { v.opt.debugging = false; }},
+        {"progress", [](Vexa& v) { v.opt.progress = true; }},
+        {"noprogress", [](Vexa& v) { v.opt.progress = false; }},
+        {"nolimits", [](Vexa& v) { v.opt.noLimits = true; }},
+        {"limits", [](Vexa& v) { v.opt.noLimits = false; }},
+    };
+    (void)o;
+    for (const Row& r : rows) {
+        if (w == r.word) {
+            r.effect(vx);
+            return true;
+        }
+    }
+    vx.out << "***Undefined option: " << w << '\n';
+    return true;
+}
+
+bool cmdReplaceEquals(Vexa& vx, LoopCtx& c) {
+    vx.out << "***Please replace = by := (or by ==)\n";
+    return assignOpCommands(vx, c.words);
+}
+bool cmdExpression(Vexa& vx, LoopCtx& c) { return parseExpression(vx, c.words); }
+bool cmdAssignment(Vexa& vx, LoopCtx& c) { return parseAssignment(vx, c.words); }
+bool cmdDollarAssignment(Vexa& vx, LoopCtx& c) { return parseDollarAssignment(vx, c.words); }
+
+int runMain(Vexa& vx, int argc, char** argv) {
+    const int noArgs = argc - 1;
+    if (noArgs > 10) {
+        vx.out << "***Error: Vexa takes a script and at most 9 parameters; " << noArgs - 1
+               << " parameters given\n";
+        vx.out.flush();
+        return 2;
+    }
+    const std::string time1 = timeOfDay();
+    std::string reason;
+    Words words;
+    if (noArgs == 0) {
+        vx.out << "Welcome to Vexa\nFor help, type '?'\n";
+        Params none;
+        for (;;) {
+            commandLoop(vx, interactiveStream, reason, none, words);
+            if (reason == "EOF" || reason == "quit") break;
+            vx.out << "***Interactive Vexa: Ignoring extra '" << reason << "'\n";
+        }
+    } else {
+        const std::string fileName = argv[1];
+        Params params;
+        for (int i = 2; i < argc; ++i) {
+            std::string p = argv[i];
+            if (p.size() > static_cast<size_t>(maxNameLength)) p.resize(maxNameLength);
+            params.push_back(p);
+        }
+        vx.out << "Exec " << fileName;
+        for (const auto& p : params) vx.out << " '" << p << "'";
+        vx.out << '\n';
+        bool found = false;
+        execVexaFile(vx, fileName, params, found);
+    }
+    vx.out << "Vexa done.  Start time " << time1 << ", finish time " << timeOfDay() << '\n';
+    vx.out.flush();
+    return vx.exitStatus;
+}

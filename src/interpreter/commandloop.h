@@ -1,0 +1,22 @@
+// The command loop: reads lines, handles the lines that end statements and scripts, and
+// dispatches every other line through one ordered table.
+#pragma once
+#include <string>
+
+#include "interpreter/vexa.h"
+
+// Context of one line being dispatched.
+struct LoopCtx {
+    int commandFileNo;
+    std::string& quitReason;
+    Params& params;
+    Words& words;
+    bool leave = false;  // set by an entry that ends the loop after it
+};
+
+void commandLoop(Vexa& vx, int commandFileNo, std::string& quitReason, Params& params, Words& words);
+// Dispatches one line of words (entries of the dispatch table); used by the loop and by
+// statements that run a line of their own.
+void dispatchLine(Vexa& vx, LoopCtx& ctx);
+// Runs the main program: interactive mode without arguments, else script mode.
+int runMain(Vexa& vx, int argc, char** argv);

@@ -1,0 +1,11 @@
+// Commands not built yet: control statements, name rewriting, duplicate and help.
+// Each answers "not handled" so the line gets the bad-command report.
+#include "interpreter/commands.h"
+
+bool cmdIf(Vexa&, LoopCtx&) { return false; }
+bool cmdLoop(Vexa&, LoopCtx&) { return false; }
+bool cmdForStatement(Vexa&, LoopCtx&) { return false; }
+bool isRewriteCommand(Vexa&, const Words&) { return false; }
+bool cmdRewrite(Vexa&, LoopCtx&) { return false; }
+bool cmdDuplicate(Vexa&, LoopCtx&) { return false; }
+bool cmdHelp(Vexa&, LoopCtx&) { return false; }

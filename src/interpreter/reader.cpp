@@ -1,0 +1,130 @@
+// Command-line reader and scanner.
+#include "interpreter/reader.h"
+
+#include <cstring>
+
+namespace {
+constexpr size_t maxLogicalLine = 255;
+constexpr size_t maxPhysicalLine = 4095;
+// strchr would also match the terminating NUL.
+inline bool inSet(const char* set, char c) { return c != 0 && std::strchr(set, c) != nullptr; }
+
+// One physical line of standard input; false at end of input.
+bool readInteractiveLine(Vexa& vx, std::string& phys) {
+    vx.out << ">> ";
+    vx.out.flush();
+    if (!std::getline(vx.in, phys)) {
+        if (phys.empty()) return false;  // a last line without newline still counts
+    }
+    if (!phys.empty() && phys.back() == '\r') phys.pop_back();
+    const size_t nul = phys.find('\0');
+    if (nul != std::string::npos) {
+        phys.resize(nul);
+        vx.out << "***Warning: Line holds a NUL character; truncated at it\n";
+    }
+    if (phys.size() > maxPhysicalLine) {
+        phys.resize(maxPhysicalLine);
+        vx.out << "***Warning: Line longer than " << maxPhysicalLine << " characters; truncated\n";
+    }
+    return true;
+}
+}  // namespace
+
+bool collectCommandLine(Vexa& vx, int commandFileNo, std::string& line) {
+    line.clear();
+    for (;;) {
+        std::string phys;
+        if (commandFileNo == interactiveStream) {
+            if (vx.inputEnded || !readInteractiveLine(vx, phys)) {
+                vx.inputEnded = true;
+                vx.out << "***End-of-file on interactive input stream\n";
+                return false;
+            }
+        } else {
+            phys = fileMgrGet(vx, commandFileNo);
+        }
+        const bool continues = !phys.empty() && phys.back() == '\\';
+        if (line.size() + phys.size() >= maxLogicalLine + 1) {
+            vx.out << "***ERROR: Vexa can't handle long statement: " << line << " ... \n";
+            return true;
+        }
+        if (continues) phys.pop_back();
+        line += phys;
+        if (!continues) return true;
+    }
+}
+
+std::string resolveParam(Vexa& vx, const std::string& token, const Params& params) {
+    std::string rest;
+    if (!token.empty() && token[0] == '$')
+        rest = token.substr(1);
+    else if (token.size() >= 2 && token[0] == 'D' && token[1] == '_')
+        rest = token.substr(2);
+    else
+        return token;
+    if (rest < "1" || rest > "9") return token;
+    // A rest that is not a whole decimal number (such as "1st") leaves the word as it is.
+    if (rest.size() > 9 || rest.find_first_not_of("0123456789") != std::string::npos) return token;
+    const long n = std::stol(rest);
+    if (n <= static_cast<long>(params.size())) return params[n - 1];
+    vx.out << "***Missing parameter for " << token << '\n';
+    return token;
+}
+
+void scanCommandLine(Vexa& vx, const std::string& line, Words& words, const Params& params) {
+    words.clear();
+    const size_t n = line.size();
+    size_t i = 0;
+    auto isSep = [](char c) { return c == ' ' || c == '\t'; };
+    while (true) {
+        while (i < n && isSep(line[i])) ++i;
+        if (i >= n) return;
+        const char c = line[i];
+        if (c == '%' || (c == '/' && i + 1 < n && line[i + 1] == '/')) return;
+        if (static_cast<int>(words.size()) == maxTokens) {
+            vx.out << "***Command is too long\n";
+            return;
+        }
+        std::string w(1, c);
+        ++i;
+        if (inSet("=~<>:", c) && i < n && line[i] == '=') {
+            w += '=';
+            ++i;
+            words.push_back(std::move(w));
+            continue;
+        }
+        if (inSet("=+-*/^()<>#&,{}", c)) {
+            words.push_back(std::move(w));
+            continue;
+        }
+        if (c == '"' || c == '\'') {
+            bool closed = false;
+            while (true) {
+                if (i >= n) {
+                    vx.out << "***Error: Missing final quote on string: '" << w << "'\n";
+                    w += c;
+                    words.push_back(std::move(w));
+                    return;
+                }
+                const char d = line[i];
+                if (d == '\\' && i + 1 < n && (line[i + 1] == '"' || line[i + 1] == '\'')) {
+                    w += d;
+                    w += line[i + 1];
+                    i += 2;
+                    continue;
+                }
+                w += d;
+                ++i;
+                if (d == c) {
+                    closed = true;
+                    break;
+                }
+            }
+            (void)closed;
+            words.push_back(std::move(w));
+            continue;
+        }
+        while (i < n && !isSep(line[i]) && !inSet(":=+-*/^~()<>#&,{}", line[i])) w += line[i++];
+        words.push_back(resolveParam(vx, w, params));
+    }
+}

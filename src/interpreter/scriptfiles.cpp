@@ -1,0 +1,80 @@
+// Script files: loading scripts whole into the line cache, serving lines, running scripts.
+#include "interpreter/scriptfiles.h"
+
+#include <fstream>
+
+#include "interpreter/commandloop.h"
+#include "interpreter/vexa.h"
+
+int fileMgrOpen(Vexa& vx, const std::string& fileName) {
+    ScriptFiles& sf = vx.scripts;
+    for (int r = 1; r <= maxScriptRecords; ++r) {
+        ScriptRecord& rec = sf.fileRecord[r];
+        if (rec.status == 2 && rec.fileName == fileName) {
+            rec.status = 1;
+            rec.nextLineNo = rec.firstLineNo;
+            return r;
+        }
+    }
+    std::ifstream f(fileName, std::ios::in | std::ios::binary);
+    if (!f.is_open()) return -1;
+    int r = 1;
+    while (r <= maxScriptRecords && sf.fileRecord[r].status != 0) ++r;
+    if (r > maxScriptRecords) {
+        vx.out << "***Sorry, no room for command file: " << fileName << '\n';
+        return -1;
+    }
+    ScriptRecord& rec = sf.fileRecord[r];
+    rec.fileName = fileName;
+    rec.status = 1;
+    rec.firstLineNo = rec.nextLineNo = sf.noCommandLines + 1;
+    std::string line;
+    // Lines are kept whole, however long; a NUL ends the line's text as a C string would.
+    while (std::getline(f, line)) {
+        if (sf.noCommandLines == sf.commandLinesMax) {
+            vx.out << "Vexa increases max command lines from " << sf.commandLinesMax << " to "
+                   << sf.commandLinesMax + 2000 << '\n';
+            sf.commandLinesMax += 2000;
+        }
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        ++sf.noCommandLines;
+        sf.commandLines.push_back(std::move(line));
+        line.clear();
+    }
+    rec.lastLineNo = sf.noCommandLines;
+    return r;
+}
+
+void fileMgrClose(Vexa& vx, int no) { vx.scripts.fileRecord[no].status = 2; }
+
+std::string fileMgrGet(Vexa& vx, int no) {
+    ScriptRecord& rec = vx.scripts.fileRecord[no];
+    if (rec.nextLineNo > rec.lastLineNo || rec.nextLineNo < 1) return "### EOF ###";
+    return vx.scripts.commandLines[rec.nextLineNo++];
+}
+
+int fileMgrTell(Vexa& vx, int no) { return vx.scripts.fileRecord[no].nextLineNo; }
+void fileMgrSeek(Vexa& vx, int no, int lineNo) { vx.scripts.fileRecord[no].nextLineNo = lineNo; }
+bool fileMgrEOF(Vexa& vx, int no) {
+    const ScriptRecord& rec = vx.scripts.fileRecord[no];
+    return rec.nextLineNo > rec.lastLineNo;
+}
+
+std::string execVexaFile(Vexa& vx, const std::string& fileName, std::vector<std::string>& params,
+                         bool& foundExecFile) {
+    foundExecFile = true;
+    const int no = fileMgrOpen(vx, fileName);
+    if (no < 0) {
+        foundExecFile = false;
+        params.clear();
+        vx.out << "***Error, can't open command file '" << fileName << "'\n";
+        return "EOF";
+    }
+    std::string reason;
+    Words words;
+    commandLoop(vx, no, reason, params, words);
+    fileMgrClose(vx, no);
+    if (reason != "EOF" && reason != "return" && reason != "quit")
+        vx.out << "***Error: Vexa script '" << fileName << "' quits early when hits '" << reason << "'\n";
+    return reason;
+}

@@ -1,0 +1,121 @@
+// Set values, the set-variable and string-variable tables, and removal of temporaries.
+#include "language/variables.h"
+
+#include "interpreter/vexa.h"
+
+SetPtr newEmptySet() { return std::make_unique<Set>(); }
+SetPtr sameSet(const Set& s) { return std::make_unique<Set>(s); }
+SetPtr newSingletonSet(int name) {
+    auto s = std::make_unique<Set>();
+    s->pushBack(name);
+    return s;
+}
+
+void setInsert(Vexa& vx, int name, Set& p) { listInsertUnique(vx, p, name); }
+
+bool isTempName(std::string_view name) { return name.size() >= 4 && name.substr(0, 4) == "tmp#"; }
+
+static size_t varCapacity(const Vexa& vx, int fixed) {
+    return vx.opt.noLimits ? static_cast<size_t>(INT32_MAX) : static_cast<size_t>(fixed);
+}
+
+int findSetVar(const Vexa& vx, std::string_view name) {
+    const auto& t = vx.vars.setVars;
+    for (size_t i = 0; i < t.size(); ++i)
+        if (t[i].setName == name) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+bool isSetVar(const Vexa& vx, std::string_view name) { return findSetVar(vx, name) != 0; }
+
+Set& findSetValue(Vexa& vx, std::string_view name) {
+    return *vx.vars.setVars[findSetVar(vx, name) - 1].p;
+}
+
+void makeSetVar(Vexa& vx, std::string_view name, SetPtr p) {
+    auto& t = vx.vars.setVars;
+    if (t.size() >= varCapacity(vx, maxSets)) {
+        vx.out << "Sorry, out of room for new set " << name << '\n';
+        vx.limitHint();
+        return;  // p is released here
+    }
+    t.push_back(SetVar{std::string(name), std::move(p)});
+}
+
+void assignExistingSetVar(Vexa& vx, std::string_view name, SetPtr p) {
+    vx.vars.setVars[findSetVar(vx, name) - 1].p = std::move(p);
+}
+
+void assignSetVar(Vexa& vx, std::string_view name, SetPtr p) {
+    if (isSetVar(vx, name))
+        assignExistingSetVar(vx, name, std::move(p));
+    else
+        makeSetVar(vx, name, std::move(p));
+}
+
+void deleteSetVar(Vexa& vx, std::string_view name) {
+    const int i = findSetVar(vx, name);
+    if (i) vx.vars.setVars.erase(vx.vars.setVars.begin() + (i - 1));
+}
+
+void clearSetVars(Vexa& vx) { vx.vars.setVars.clear(); }
+
+int findSTRINGVar(const Vexa& vx, std::string_view name) {
+    const auto& t = vx.vars.STRINGVars;
+    for (size_t i = 0; i < t.size(); ++i)
+        if (t[i].STRINGName == name) return static_cast<int>(i) + 1;
+    return 0;
+}
+
+bool isSTRINGVar(const Vexa& vx, std::string_view name) { return findSTRINGVar(vx, name) != 0; }
+
+const std::string& findSTRINGValue(const Vexa& vx, std::string_view name) {
+    return vx.vars.STRINGVars[findSTRINGVar(vx, name) - 1].String;
+}
+
+void makeSTRINGVar(Vexa& vx, std::string_view name, std::string_view value) {
+    auto& t = vx.vars.STRINGVars;
+    if (t.size() >= varCapacity(vx, maxSTRINGs)) {
+        vx.out << "Sorry, out of room for new string variable " << name << '\n';
+        vx.limitHint();
+        return;
+    }
+    t.push_back(STRINGVar{std::string(name), std::string(value)});
+}
+
+void assignExistingSTRINGVar(Vexa& vx, std::string_view name, std::string_view value) {
+    vx.vars.STRINGVars[findSTRINGVar(vx, name) - 1].String = std::string(value);
+}
+
+void assignSTRINGVar(Vexa& vx, std::string_view name, std::string_view value) {
+    if (isSTRINGVar(vx, name))
+        assignExistingSTRINGVar(vx, name, value);
+    else
+        makeSTRINGVar(vx, name, value);
+}
+
+void deleteSTRINGVar(Vexa& vx, std::string_view name) {
+    const int i = findSTRINGVar(vx, name);
+    if (!i) {
+        vx.out << "***Error in Vexa in deleteSTRINGVar: " << name << '\n';
+        return;
+    }
+    vx.vars.STRINGVars.erase(vx.vars.STRINGVars.begin() + (i - 1));
+}
+
+void clearSTRINGVars(Vexa& vx) { vx.vars.STRINGVars.clear(); }
+
+void deleteNamedSetTemps(Vexa& vx) {
+    auto& t = vx.vars.setVars;
+    std::erase_if(t, [](const SetVar& v) { return isTempName(v.setName); });
+}
+
+void deleteNamedSTRINGTemps(Vexa& vx) {
+    auto& t = vx.vars.STRINGVars;
+    std::erase_if(t, [](const STRINGVar& v) { return isTempName(v.STRINGName); });
+}
+
+void deleteNamedTemps(Vexa& vx) {
+    deleteNamedSetTemps(vx);
+    deleteNamedSTRINGTemps(vx);
+}

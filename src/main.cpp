@@ -1,0 +1,13 @@
+// Vexa: a calculator for binary relations over fact bases of software systems.
+#include <iostream>
+
+#include "interpreter/commandloop.h"
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    static char buffer[1 << 16];
+    std::cout.rdbuf()->pubsetbuf(buffer, sizeof buffer);
+    std::cin.tie(nullptr);
+    Vexa vx(std::cout, std::cin);
+    return runMain(vx, argc, argv);
+}
