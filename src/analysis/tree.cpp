@@ -1,5 +1,6 @@
 // Containment trees: forcing a relation into a forest (tree) and arranging clusters (makeTree).
 #include <algorithm>
+#include <charconv>
 #include <unordered_map>
 
 #include "analysis/analysis.h"
@@ -36,21 +37,28 @@ void relTree(Vexa& vx, std::string_view rel) {
     if (groups.empty()) return;
     std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.first < b.first; });
     std::vector<char> dead(static_cast<size_t>(db.DBSize - firstDead + 1), 0);
-    std::string line;
+    // Up to a line per tuple: written through one buffer.
+    std::string buf;
+    char num[16];
+    auto putNum = [&](int x) { buf.append(num, std::to_chars(num, num + sizeof num, x).ptr); };
     for (const Group& g : groups) {
         for (size_t k = g.begin + 1; k < g.end; ++k) {
             const int p = idx[k];
             dead[p - firstDead] = 1;
-            line.assign("Deleting ");
-            line.append(rel);
-            line.push_back(' ');
-            line.append(std::to_string(db.DBSrc[p]));
-            line.push_back(' ');
-            line.append(std::to_string(db.DBTrg[p]));
-            line.push_back('\n');
-            vx.out << line;
+            buf.append("Deleting ");
+            buf.append(rel);
+            buf.push_back(' ');
+            putNum(db.DBSrc[p]);
+            buf.push_back(' ');
+            putNum(db.DBTrg[p]);
+            buf.push_back('\n');
+            if (buf.size() > (1 << 16)) {
+                vx.out << buf;
+                buf.clear();
+            }
         }
     }
+    vx.out << buf;
     compactStore(vx, firstDead, dead);
 }
 
