@@ -3,6 +3,7 @@
 
 #include "analysis/analysis.h"
 #include "analysis/relgraph.h"
+#include "engine/engine.h"
 #include "factbase/marks.h"
 #include "interpreter/commands.h"
 #include "language/values.h"
@@ -68,18 +69,10 @@ int interface_count(Vexa& vx, const Set& s) {
 bool interface_grows(Vexa& vx, std::string_view ss, std::string_view file) {
     SetPtr ssSet = evalSetAsTemp(vx, ss);
     SetPtr fileSet = evalSetAsTemp(vx, file);
-    const int contain = vx.names.nameNum("contain");
-    SetPtr contents;
-    if (!isRelNum(vx, contain)) {
-        vx.out << "***Sorry, 'contain' is not a relation\n";
-        contents = newEmptySet();
-    } else {
-        contents = projectForward(vx, RelGraph(vx, contain), *ssSet);
-    }
-    Set reduced;
-    for (int x : *contents)
-        if (!fileSet->contains(x)) reduced.pushBack(x);
-    return interface_count(vx, reduced) >= interface_count(vx, *contents);
+    SetPtr contents = srcDotRel(vx, *ssSet, "contain");
+    SetPtr reduced = sameSet(*contents);
+    setSubtract(vx, *reduced, *fileSet);
+    return interface_count(vx, *reduced) >= interface_count(vx, *contents);
 }
 
 bool cmdAdopt(Vexa& vx, LoopCtx& c) {
