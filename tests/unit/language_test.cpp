@@ -319,3 +319,16 @@ TEST(RelationScans, ProgressLinesEveryThousandTuples) {
     EXPECT_EQ(f.run("v = inv P"), hint + "1000 t1000                     s1000\n");
     EXPECT_EQ(f.run("w = P"), hint + "    1000 s1000 P t1000\n");
 }
+
+TEST(SetConstructor, NineOperandsAndAbandonedOperands) {
+    Facts f;
+    // 19 words on the line; the constructor's own command has 21.
+    const std::string out = f.run("{ 'a' , 'b' , 'c' , 'd' , 'e' , 'f' , 'g' , 'h' , 'i' }");
+    EXPECT_TRUE(out.starts_with("Set contains 9 items:\n")) << out;
+    // A bad separator abandons the operands read so far: no temporary relation is left.
+    EXPECT_EQ(f.run("{ R , S S }"),
+              "Syntax error in set constructor at: 'S'\nRelation:\n    c              d\n        1 tuples\n"
+              "***Syntax Error in Vexa command: { R , S S } \n");
+    EXPECT_FALSE(f.anyTempRelation());
+    EXPECT_EQ(f.vx.db.DBSize, 4);
+}
