@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# TA benchmarks: getta of a generated 1,000,000-line TA file (against getdb of the same facts
-# as RSF when getdb is available), putta and putgraxfacts of it, and getta of pystdlib.ta.
+# TA: getta of a generated 1,000,000-line TA file (against getdb of the same facts as RSF when
+# getdb is there, and a python3 reader of the same lines), putta and putgraxfacts of it, and
+# getta of the real pystdlib.ta.
 set -euo pipefail
-vexa=${VEXA:-build/vexa}
-work=${BENCH_WORK:-/tmp/vexa-bench}
-mkdir -p "$work/ta"
-cd "$work/ta"
+source "$(dirname "$0")/lib.sh"
+mkdir -p "$BENCH_WORK/ta"
+cd "$BENCH_WORK/ta"
 
 # 1,000,000 tuple lines over 4 relations and 20,000 names; the same facts as RSF.
 if [ ! -f gen1m.ta ]; then
@@ -15,36 +15,53 @@ if [ ! -f gen1m.ta ]; then
                      line = r[1 + int(rand() * 4)] " n" int(rand() * 20000) " n" int(rand() * 20000);
                      print line > "gen1m.ta"; print line > "gen1m.rsf" } }'
 fi
+cat > peer.py <<'PY'
+import sys
+names, rel, src, trg = {}, [], [], []
+def num(t):
+    n = names.get(t)
+    if n is None:
+        n = names[t] = len(names) + 1
+    return n
+with open(sys.argv[1]) as f:
+    next(f)
+    for line in f:
+        r, s, t = line.split()
+        rel.append(num(r)); src.append(num(s)); trg.append(num(t))
+print(len(rel))
+PY
 
-# Runs one script; prints "seconds peak_MB" and keeps the output in $1.out.
-run() {
-    local name=$1
-    shift
-    printf '%s\n' "$@" > "$name.vx"
-    /usr/bin/time -f '%e %M' -o "$name.time" "$vexa" "$name.vx" > "$name.out"
-    awk '{ printf "%s %d", $1, $2 / 1024 }' "$name.time"
-}
+note() { printf '%-34s %-30s %10s %10s %10s %10s %s\n' "$@"; }
 
-row() { printf '%-34s %-30s %10s %10s %10s %10s %s\n' "$@"; }
+printf 'getta "gen1m.ta"\n' > getta.vx
+measure "$VEXA" getta.vx
+ta_s=$SECS ta_mb=$PEAK_MB
+"$VEXA" getta.vx | grep -q '^Read 1000000 tuples' || { echo "getta gen1m.ta: wrong count"; exit 1; }
+measure python3 peer.py gen1m.ta
+py_s=$SECS
 
-read -r ta_s ta_mb <<< "$(run getta 'getta "gen1m.ta"')"
-grep -q '^Read 1000000 tuples' getta.out || { echo "getta gen1m.ta read the wrong count"; exit 1; }
-read -r db_s db_mb <<< "$(run getdb 'getdb "gen1m.rsf"')"
-if grep -q '^Read 1000000 tuples' getdb.out; then
-    ratio=$(awk -v a="$ta_s" -v b="$db_s" 'BEGIN { if (b > 0) printf "getta/getdb=%.2f (limit 2)", a / b; else print "getdb too fast to compare" }')
-    row "getdb (RSF, same facts)" "gen1m.rsf 1M tuples" "$db_s" "$db_mb" - - ""
+printf 'getdb "gen1m.rsf"\n' > getdb.vx
+if "$VEXA" getdb.vx | grep -q '^Read 1000000 tuples'; then
+    measure "$VEXA" getdb.vx
+    row "getdb (same facts as RSF)" "gen1m.rsf 1M tuples" "$SECS" "$PEAK_MB" - -
+    cmp=$(awk -v a="$ta_s" -v b="$SECS" 'BEGIN { printf "getta/getdb=%.2f (at most 2)", (b > 0 ? a / b : 0) }')
 else
-    ratio="getdb not available"
+    cmp="(getdb not built yet)"
 fi
-row "getta" "gen1m.ta 1M lines" "$ta_s" "$ta_mb" - - "$ratio"
+r=$(awk -v a="$py_s" -v b="$ta_s" 'BEGIN { printf "%.1f", (b > 0 ? a / b : 0) }')
+note "getta" "gen1m.ta 1M lines" "$ta_s" "$ta_mb" - "$py_s" "python/vexa=${r}x $cmp"
 
-read -r s mb <<< "$(run putta 'getta "gen1m.ta"' 'putta "out.ta"')"
-row "getta + putta" "gen1m.ta 1M lines" "$s" "$mb" - - "putta alone ~$(awk -v a="$s" -v b="$ta_s" 'BEGIN { printf "%.2f", a - b }')s"
-read -r s mb <<< "$(run grax 'getta "gen1m.ta"' 'putgraxfacts "out.grax"')"
-row "getta + putgraxfacts" "gen1m.ta 1M lines" "$s" "$mb" - - "(1M trace lines on stdout)"
+printf 'getta "gen1m.ta"\nputta "out.ta"\n' > putta.vx
+measure "$VEXA" putta.vx
+note "getta + putta" "gen1m.ta 1M lines" "$SECS" "$PEAK_MB" - - ""
+printf 'getta "gen1m.ta"\nputgraxfacts "out.grax"\n' > grax.vx
+measure "$VEXA" grax.vx
+note "getta + putgraxfacts" "gen1m.ta 1M lines" "$SECS" "$PEAK_MB" - - "(1M trace lines)"
+rm -f out.ta out.grax
 
 if [ -n "${BENCH_DATA:-}" ] && [ -f "$BENCH_DATA/pystdlib.ta.gz" ]; then
     [ -f pystdlib.ta ] || gunzip -c "$BENCH_DATA/pystdlib.ta.gz" > pystdlib.ta
-    read -r s mb <<< "$(run pystd 'getta "pystdlib.ta"')"
-    row "getta" "pystdlib.ta $(wc -l < pystdlib.ta) lines" "$s" "$mb" - - ""
+    printf 'getta "pystdlib.ta"\n' > pystd.vx
+    measure "$VEXA" pystd.vx
+    row "getta" "pystdlib.ta 220k lines" "$SECS" "$PEAK_MB" - -
 fi

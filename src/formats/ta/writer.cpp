@@ -1,6 +1,7 @@
 // TA writer: sections, tuple and attribute lines, entities and lists spelled out (putta).
 #include "formats/ta/writer.h"
 
+#include <array>
 #include <cstdio>
 #include <unordered_set>
 #include <vector>
@@ -30,14 +31,28 @@ const char* sectionHeader(int section) {
 }
 
 namespace {
-bool holdsBlankOrQuote(std::string_view name) {
-    return name.empty() || name.find_first_of(" \t\n\"") != std::string_view::npos;
+// Character classes for one pass over a name: 1 blank, tab, newline or double quote (the
+// basic quoting rule); 2 a character that ends or splits an unquoted word.
+constexpr std::array<unsigned char, 256> charClasses = [] {
+    std::array<unsigned char, 256> c{};
+    for (unsigned char ch : std::string_view(" \t\n\"")) c[ch] = 1;
+    for (unsigned char ch : std::string_view("={}()\x7f")) c[ch] = 2;
+    return c;
+}();
+
+// Bit 1: the basic rule quotes the name; bit 2: the name holds a splitting character.
+int classify(std::string_view name) {
+    int k = 0;
+    for (unsigned char ch : name) k |= charClasses[ch];
+    return k;
 }
 
+bool holdsBlankOrQuote(std::string_view name) { return name.empty() || (classify(name) & 1); }
+
 // Names the scanner would not give back as one word of the same text.
-bool breaksAsWord(std::string_view name) {
-    return name.find_first_of("={}()\x7f") != std::string_view::npos || hasPrefix(name, "//") ||
-           hasPrefix(name, "'") || (!name.empty() && name.back() == '\\');
+bool breaksAsWord(std::string_view name, int classes) {
+    return (classes & 2) || hasPrefix(name, "//") || hasPrefix(name, "'") ||
+           (!name.empty() && name.back() == '\\');
 }
 
 // Inside double quotes a backslash before a quote or a backslash is an escape, so such a
@@ -73,7 +88,8 @@ void appendPlainQuoted(std::string& out, std::string_view name) {
 }
 
 void appendTAName(std::string& out, std::string_view name) {
-    if (!holdsBlankOrQuote(name) && !breaksAsWord(name)) {
+    const int classes = classify(name);
+    if (!name.empty() && !(classes & 1) && !breaksAsWord(name, classes)) {
         out += name;
         return;
     }
