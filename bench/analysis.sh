@@ -21,9 +21,9 @@ row "tree (999k Deleting lines)" "1M tuples, 1000 targets" "$SECS" "$PEAK_MB" - 
 
 awk 'BEGIN{for (i = 1; i <= 80000; i += 2) print "n" i}' > an_slice.set
 printf 'randdb 1000000 5 100000\ngetset S "an_slice.set"\n' > an_slice0.vx
-printf 'randdb 1000000 5 100000\ngetset S "an_slice.set"\ndelsetset S S\nwslice S\nslice S\ndelset S\n' > an_slice.vx
+printf 'randdb 1000000 5 100000\ngetset S "an_slice.set"\nwslice S\nslice S\ndelsetset S S\n' > an_slice.vx
 timed an_slice0.vx an_slice.vx
-row "delsetset+wslice+slice+delset" "1M tuples, 40k-name set" "$SECS" "$PEAK_MB" - -
+row "wslice+slice+delsetset" "1M tuples, 40k-name set" "$SECS" "$PEAK_MB" - -
 
 # A random recursive tree below the artificial root (every node reachable) plus random edges.
 awk 'BEGIN{srand(7); n = 20000; e = 80000;

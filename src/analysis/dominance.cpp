@@ -132,20 +132,21 @@ void domination(Vexa& vx, std::string_view relText) {
             vx.out << "Dealing with node " << allNodeSet[k - 1] << " -> " << k << '\n';
             const size_t wk = DomSets::words(k);
             bool all = true;  // the intersection of no set yet: every node
+            size_t len = 0;   // words of newDom that may hold members; the rest are zero
             for (int p : predSet[k]) {
                 if (dom->isAll(p)) continue;
                 const uint64_t* r = dom->row(p);
-                const size_t wp = std::min(wk, DomSets::words(p));
                 if (all) {
-                    std::copy(r, r + wp, newDom.begin());
-                    std::fill(newDom.begin() + static_cast<long>(wp), newDom.begin() + static_cast<long>(wk), 0);
+                    len = std::min(wk, DomSets::words(p));
+                    std::copy(r, r + len, newDom.begin());
                     all = false;
                 } else {
-                    for (size_t w = 0; w < wp; ++w) newDom[w] &= r[w];
-                    std::fill(newDom.begin() + static_cast<long>(wp), newDom.begin() + static_cast<long>(wk), 0);
+                    len = std::min(len, DomSets::words(p));
+                    for (size_t w = 0; w < len; ++w) newDom[w] &= r[w];
                 }
             }
             if (all) continue;  // still every node, as before
+            std::fill(newDom.begin() + static_cast<long>(len), newDom.begin() + static_cast<long>(wk), 0);
             if (k % 64) newDom[wk - 1] &= (uint64_t{1} << (k % 64)) - 1;
             setBit(newDom, k);
             bool differs;
