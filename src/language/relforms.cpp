@@ -221,12 +221,8 @@ bool copySet(Op& o) {
     return true;
 }
 
-bool singletonSet(Op& o) {
-    SetPtr s = evalSetAsTemp(o.vx, o.word(3));
-    if (o.vx.opt.verbal) o.vx.out << "Set contains " << s->size() << " items\n";
-    assignSetVar(o.vx, o.word(1), std::move(s));
-    return true;
-}
+// The same conversion as a set copy: evalSetAsTemp makes the one-element set and warns.
+bool singletonSet(Op& o) { return copySet(o); }
 
 bool indirection(Op& o) {
     std::string target = o.word(4);

@@ -48,7 +48,7 @@ const char* endsLabel(Ends which) {
 
 bool relEnds(Op& o, Ends which) {
     Vexa& vx = o.vx;
-    const std::vector<int> pos = relPositions(vx, o.num(4));
+    const std::vector<int>& pos = relPositions(vx, o.num(4));
     SetPtr s = endsOf(vx, [&](auto visit) { for (int p : pos) visit(p); }, which);
     if (vx.opt.verbal) vx.out << endsLabel(which) << s->size() << " items\n";
     setResult(o, std::move(s));
