@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "factbase/outofmemory.h"
+
 int hashName(std::string_view t) {
     const int L = static_cast<int>(t.size());
     if (L == 0) return 0;
@@ -78,6 +80,10 @@ int NameTable::nameNum(std::string_view text) {
 }
 
 int NameTable::addNewName(std::string_view text, uint64_t h) {
+    return growing("the name table", [&] { return addName(text, h); });
+}
+
+int NameTable::addName(std::string_view text, uint64_t h) {
     if (count_ >= maxNames_ / 2) increaseNames();
     // Copy before storing: text may view into a block that store() is about to extend.
     const char* p = store(text);

@@ -37,6 +37,7 @@ public:
 
 private:
     int addNewName(std::string_view text, uint64_t h);
+    int addName(std::string_view text, uint64_t h);
     void increaseNames();
     void rehash(size_t newSlots);
     const char* store(std::string_view text);

@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstring>
+#include <stdexcept>
 
+#include "factbase/outofmemory.h"
 #include "factbase/tuplestore.h"
 #include "interpreter/commands.h"
 #include "interpreter/reader.h"
@@ -281,7 +283,8 @@ bool cmdExpression(Vexa& vx, LoopCtx& c) { return parseExpression(vx, c.words); 
 bool cmdAssignment(Vexa& vx, LoopCtx& c) { return parseAssignment(vx, c.words); }
 bool cmdDollarAssignment(Vexa& vx, LoopCtx& c) { return parseDollarAssignment(vx, c.words); }
 
-int runMain(Vexa& vx, int argc, char** argv) {
+namespace {
+int runSession(Vexa& vx, int argc, char** argv) {
     const int noArgs = argc - 1;
     if (noArgs > 10) {
         vx.out << "***Error: Vexa takes a script and at most 9 parameters; " << noArgs - 1
@@ -317,4 +320,20 @@ int runMain(Vexa& vx, int argc, char** argv) {
     vx.out << "Vexa done.  Start time " << time1 << ", finish time " << timeOfDay() << '\n';
     vx.out.flush();
     return vx.exitStatus;
+}
+}  // namespace
+
+int runMain(Vexa& vx, int argc, char** argv) {
+    // Memory exhaustion stops the program like the other fatal limits; by the time it is
+    // caught here the partial work has been released, so the message can be printed.
+    try {
+        return runSession(vx, argc, argv);
+    } catch (const OutOfMemory& e) {
+        vx.out << "***Sorry, out of memory growing " << e.grown << '\n';
+    } catch (const std::bad_alloc&) {
+        vx.out << "***Sorry, out of memory\n";
+    } catch (const std::length_error&) {
+        vx.out << "***Sorry, out of memory\n";
+    }
+    vx.fatalExit(1);
 }
