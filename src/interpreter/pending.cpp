@@ -8,4 +8,3 @@ bool cmdForStatement(Vexa&, LoopCtx&) { return false; }
 bool isRewriteCommand(Vexa&, const Words&) { return false; }
 bool cmdRewrite(Vexa&, LoopCtx&) { return false; }
 bool cmdDuplicate(Vexa&, LoopCtx&) { return false; }
-bool cmdHelp(Vexa&, LoopCtx&) { return false; }
