@@ -5,6 +5,3 @@
 bool cmdIf(Vexa&, LoopCtx&) { return false; }
 bool cmdLoop(Vexa&, LoopCtx&) { return false; }
 bool cmdForStatement(Vexa&, LoopCtx&) { return false; }
-bool isRewriteCommand(Vexa&, const Words&) { return false; }
-bool cmdRewrite(Vexa&, LoopCtx&) { return false; }
-bool cmdDuplicate(Vexa&, LoopCtx&) { return false; }
