@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Interning and duplicate removal: randdb of 1,000,000 tuples over 300,000 names, then deldups.
+set -euo pipefail
+source "$(dirname "$0")/lib.sh"
+cd "$BENCH_WORK"
+printf 'randdb 1000000 10 300000\ndeldups\n' > spine.vx
+measure "$VEXA" spine.vx
+row "randdb+deldups" "1M tuples, 300k names" "$SECS" "$PEAK_MB" - -
