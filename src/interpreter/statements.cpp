@@ -144,9 +144,14 @@ bool directNextElement(Vexa& vx, const std::string& setName, const std::string& 
     vx.names.nameNum(diff);
     Set& now = findSetValue(vx, setName);
     const auto& items = now.items();
-    if (std::adjacent_find(items.begin(), items.end(), std::greater_equal<int>()) == items.end()) {
+    // Counting the descents (rather than searching for one) lets the compiler vectorise:
+    // this and the copy below are the whole per-pass cost.
+    unsigned descents = 0;
+    const int* v = items.data();
+    for (size_t i = 1; i < items.size(); ++i) descents |= static_cast<unsigned>(v[i - 1] >= v[i]);
+    if (descents == 0) {
         // Already in name-number order, as after the first pass: drop the first element.
-        now.erase(e);
+        now.assign(std::vector<int>(items.begin() + 1, items.end()));
     } else {
         std::vector<int> rest;
         rest.reserve(items.size());
