@@ -1,0 +1,169 @@
+// Engine internals: stable radix sort of keyed entries, pair sets, name maps, announcements.
+#include "engine/enginecore.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+
+#include "interpreter/vexa.h"
+
+namespace engine {
+
+namespace {
+inline uint64_t mix(uint64_t k) {
+    k ^= k >> 33;
+    k *= 0xff51afd7ed558ccdULL;
+    k ^= k >> 33;
+    k *= 0xc4ceb9fe1a85ec53ULL;
+    k ^= k >> 33;
+    return k;
+}
+size_t tableSizeFor(size_t expected) {
+    size_t s = 16;
+    while (s < expected * 2) s *= 2;
+    return s;
+}
+}  // namespace
+
+void stableSortByKey(std::vector<KeyPos>& v) {
+    const size_t n = v.size();
+    if (n < 2) return;
+    if (n < 1024) {
+        std::stable_sort(v.begin(), v.end(), [](const KeyPos& a, const KeyPos& b) { return a.key < b.key; });
+        return;
+    }
+    // Squeeze the two 32-bit halves together so only significant bits are sorted on.
+    uint64_t hiMax = 0, loMax = 0;
+    for (const KeyPos& e : v) {
+        hiMax = std::max(hiMax, e.key >> 32);
+        loMax = std::max<uint64_t>(loMax, e.key & 0xFFFFFFFFULL);
+    }
+    const int loBits = std::bit_width(loMax);
+    const int bits = std::bit_width(hiMax) + loBits;
+    if (bits == 0) return;
+    if (hiMax)
+        for (KeyPos& e : v) e.key = ((e.key >> 32) << loBits) | (e.key & 0xFFFFFFFFULL);
+    const int passes = (bits + 11) / 12;
+    const int digit = (bits + passes - 1) / passes;
+    const uint64_t dmask = (uint64_t{1} << digit) - 1;
+    std::vector<KeyPos> tmp(n);
+    std::vector<size_t> count(size_t{1} << digit);
+    for (int p = 0; p < passes; ++p) {
+        const int shift = p * digit;
+        std::fill(count.begin(), count.end(), 0);
+        for (const KeyPos& e : v) ++count[(e.key >> shift) & dmask];
+        if (count[(v[0].key >> shift) & dmask] == n) continue;  // one bucket: nothing moves
+        size_t sum = 0;
+        for (size_t& c : count) {
+            const size_t k = c;
+            c = sum;
+            sum += k;
+        }
+        for (const KeyPos& e : v) tmp[count[(e.key >> shift) & dmask]++] = e;
+        v.swap(tmp);
+    }
+    if (hiMax) {
+        const uint64_t lmask = loBits == 0 ? 0 : (~uint64_t{0} >> (64 - loBits));
+        for (KeyPos& e : v) e.key = ((e.key >> loBits) << 32) | (e.key & lmask);
+    }
+}
+
+PairSet::PairSet(size_t expected) {
+    slots_.assign(tableSizeFor(expected), 0);
+    mask_ = slots_.size() - 1;
+}
+
+void PairSet::grow() {
+    std::vector<uint64_t> old;
+    old.swap(slots_);
+    slots_.assign(old.size() * 2, 0);
+    mask_ = slots_.size() - 1;
+    for (uint64_t k : old) {
+        if (!k) continue;
+        size_t i = mix(k) & mask_;
+        while (slots_[i]) i = (i + 1) & mask_;
+        slots_[i] = k;
+    }
+}
+
+bool PairSet::insert(uint64_t key) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    for (size_t i = mix(key) & mask_;; i = (i + 1) & mask_) {
+        if (slots_[i] == key) return false;
+        if (slots_[i] == 0) {
+            slots_[i] = key;
+            ++count_;
+            return true;
+        }
+    }
+}
+
+bool PairSet::contains(uint64_t key) const {
+    for (size_t i = mix(key) & mask_;; i = (i + 1) & mask_) {
+        if (slots_[i] == key) return true;
+        if (slots_[i] == 0) return false;
+    }
+}
+
+NameIntMap::NameIntMap(size_t expected) {
+    keys_.assign(tableSizeFor(expected), 0);
+    vals_.assign(keys_.size(), 0);
+    mask_ = keys_.size() - 1;
+}
+
+void NameIntMap::grow() {
+    std::vector<int> ok, ov;
+    ok.swap(keys_);
+    ov.swap(vals_);
+    keys_.assign(ok.size() * 2, 0);
+    vals_.assign(keys_.size(), 0);
+    mask_ = keys_.size() - 1;
+    count_ = 0;
+    for (size_t i = 0; i < ok.size(); ++i)
+        if (ok[i]) put(ok[i], ov[i]);
+}
+
+int NameIntMap::get(int name) const {
+    for (size_t i = mix(static_cast<uint32_t>(name)) & mask_;; i = (i + 1) & mask_) {
+        if (keys_[i] == name) return vals_[i];
+        if (keys_[i] == 0) return -1;
+    }
+}
+
+void NameIntMap::put(int name, int value) {
+    if ((count_ + 1) * 2 > keys_.size()) grow();
+    for (size_t i = mix(static_cast<uint32_t>(name)) & mask_;; i = (i + 1) & mask_) {
+        if (keys_[i] == name) {
+            vals_[i] = value;
+            return;
+        }
+        if (keys_[i] == 0) {
+            keys_[i] = name;
+            vals_[i] = value;
+            ++count_;
+            return;
+        }
+    }
+}
+
+void reserveTuples(Vexa& vx, long long size) {
+    // Positions are 32-bit: beyond that no store could hold the tuples anyway.
+    constexpr long long cap = 2147483647LL - 100000;
+    if (size > cap) size = cap;
+    while (vx.db.DBMax < size) increaseDB(vx);
+}
+
+void sortLine(Vexa& vx, long long n, long long t0) {
+    if (vx.opt.timing) vx.out << " Pigeon hole sort time [" << n << "]: " << vx.secondsSince(t0) << '\n';
+}
+
+void verbalAdded(Vexa& vx, long long n, long long dbSize) {
+    if (vx.opt.verbal) vx.out << "   Added " << n << " tuples. DBSize is " << dbSize << '\n';
+}
+
+void putPadded(Vexa& vx, std::string_view text, size_t width) {
+    vx.out << text;
+    for (size_t i = text.size(); i < width; ++i) vx.out << ' ';
+}
+
+}  // namespace engine

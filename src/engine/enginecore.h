@@ -1,0 +1,71 @@
+// Engine internals shared by the relation algorithms: pair keys, a stable radix sort,
+// hash sets of pairs, and the store-size and timing announcements the algorithms owe.
+#pragma once
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+struct Vexa;
+
+namespace engine {
+
+// A (source, target) pair packed so that key order is pair order by name number.
+inline uint64_t pairKey(int a, int b) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(a)) << 32) | static_cast<uint32_t>(b);
+}
+inline int keyHi(uint64_t k) { return static_cast<int>(k >> 32); }
+inline int keyLo(uint64_t k) { return static_cast<int>(static_cast<uint32_t>(k)); }
+
+// A sort entry: the key and what it stands for (a tuple position or a list index).
+struct KeyPos {
+    uint64_t key;
+    int pos;
+};
+
+// Sorts by key, ascending; entries with equal keys keep their relative order.
+// Linear radix passes over the significant bits for large inputs.
+void stableSortByKey(std::vector<KeyPos>& v);
+
+// Open-addressing set of non-zero 64-bit keys (pair keys never are zero).
+class PairSet {
+public:
+    explicit PairSet(size_t expected = 0);
+    // Inserts the key; true when it was not there before.
+    bool insert(uint64_t key);
+    bool contains(uint64_t key) const;
+    size_t size() const { return count_; }
+
+private:
+    void grow();
+    std::vector<uint64_t> slots_;
+    size_t count_ = 0;
+    size_t mask_ = 0;
+};
+
+// Open-addressing map from positive name numbers to non-negative ints.
+class NameIntMap {
+public:
+    explicit NameIntMap(size_t expected = 0);
+    // Value for the name, or -1 when absent.
+    int get(int name) const;
+    void put(int name, int value);
+    size_t size() const { return count_; }
+
+private:
+    void grow();
+    std::vector<int> keys_, vals_;
+    size_t count_ = 0;
+    size_t mask_ = 0;
+};
+
+// Announces the capacity growth the store would go through to hold `size` tuples,
+// for results whose scratch or duplicate copies are never materialised.
+void reserveTuples(Vexa& vx, long long size);
+// The timing line of one ordering pass over n entries, when `option timing` is on.
+void sortLine(Vexa& vx, long long n, long long t0);
+// "   Added n tuples. DBSize is N", when `option verbal` is on.
+void verbalAdded(Vexa& vx, long long n, long long dbSize);
+// Pads a text with blanks to the width (longer texts stay whole).
+void putPadded(Vexa& vx, std::string_view text, size_t width);
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+// Projections of a set through a relation (s . R and R . s), and the two operations that
+// build relations from other values: R - ID and the cross product s1 X s2.
+#include <algorithm>
+#include <cstdio>
+
+#include "engine/enginecore.h"
+#include "engine/engine.h"
+#include "interpreter/vexa.h"
+
+namespace {
+
+// Names reached from the members of s through the relation, `from` -> `to` columns.
+SetPtr project(Vexa& vx, const Set& s, std::string_view rel, bool forward) {
+    const int R = vx.names.nameNum(rel);
+    SetPtr result = newEmptySet();
+    if (!isRelNum(vx, R)) {
+        vx.out << "***Sorry, '" << rel << "' is not a relation\n";
+        return result;
+    }
+    if (s.empty()) return result;
+    const std::vector<int>& from = forward ? vx.db.DBSrc : vx.db.DBTrg;
+    const std::vector<int>& to = forward ? vx.db.DBTrg : vx.db.DBSrc;
+    const std::vector<int>& pos = relPositions(vx, R);
+    if (vx.opt.optimize) {
+        // Marked names come out in name-number order: sort the few found.
+        NameMarks inSet(vx.marks), found(vx.marks);
+        for (int x : s) inSet.set(x);
+        std::vector<int> names;
+        for (int p : pos)
+            if (inSet.test(from[p]) && !found.testAndSet(to[p])) names.push_back(to[p]);
+        std::sort(names.begin(), names.end());
+        if (!vx.opt.noLimits && names.size() > static_cast<size_t>(shortListMax)) {
+            vx.out << "***Error: Vexa set overflow. Increase 'shortListMax' beyond " << shortListMax << '\n';
+            vx.limitHint();
+            names.resize(shortListMax);
+        }
+        result->assign(std::move(names));
+    } else {
+        // Member by member in the set's order, each member's tuples in store order:
+        // one pass groups the tuples of the members instead of one pass per member.
+        engine::NameIntMap slot(static_cast<size_t>(s.size()));
+        for (int x : s)
+            if (slot.get(x) < 0) slot.put(x, static_cast<int>(slot.size()));
+        std::vector<std::vector<int>> reached(slot.size());
+        for (int p : pos) {
+            const int k = slot.get(from[p]);
+            if (k >= 0) reached[static_cast<size_t>(k)].push_back(to[p]);
+        }
+        for (int x : s)
+            for (int t : reached[static_cast<size_t>(slot.get(x))]) listInsertUnique(vx, *result, t);
+    }
+    return result;
+}
+
+}  // namespace
+
+SetPtr srcDotRel(Vexa& vx, const Set& s, std::string_view rel) { return project(vx, s, rel, true); }
+
+SetPtr relDotTrg(Vexa& vx, std::string_view rel, const Set& s) { return project(vx, s, rel, false); }
+
+void assignRelSubtractID(Vexa& vx, std::string_view R0, std::string_view R1) {
+    const int r0 = vx.names.nameNum(R0);
+    const int r1 = vx.names.nameNum(R1);
+    const std::vector<int> pos = relPositions(vx, r1);  // a copy: R0 may be R1
+    long long count = 0;
+    for (int p : pos) {
+        const int src = vx.db.DBSrc[p], trg = vx.db.DBTrg[p];
+        if (src == trg) continue;
+        insertDB(vx, src, r0, trg);
+        ++count;
+        if (vx.opt.progress && count % 1000 == 0) {
+            char num[32];
+            std::snprintf(num, sizeof num, "    %4lld ", count);
+            vx.out << num << vx.names.numName(trg) << ' ' << vx.names.numName(src) << '\n';
+        }
+    }
+    if (vx.opt.verbal)
+        vx.out << "Added " << count << " tuples for " << R0 << ". DBSize is " << vx.db.DBSize << '\n';
+    registerRelation(vx, r0);
+}
+
+void addCrossProduct(Vexa& vx, const Set& left, int relName, const Set& right) {
+    const long long product = static_cast<long long>(left.size()) * right.size();
+    if (vx.db.DBSize + product > 2147483647LL - 100000) {
+        vx.out << "***Error: cross product of " << product << " tuples is too big for the tuple store\n";
+        registerRelation(vx, relName);
+        return;
+    }
+    for (int l : left)
+        for (int r : right) insertDB(vx, l, relName, r);
+    if (vx.opt.verbal) vx.out << "Added " << product << " tuples.  DBSize is " << vx.db.DBSize << '\n';
+    registerRelation(vx, relName);
+}

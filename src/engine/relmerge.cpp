@@ -1,0 +1,94 @@
+// Intersection, difference and the six comparisons of relations: both operands in pair
+// order, walked side by side.
+#include <string>
+
+#include "engine/enginecore.h"
+#include "engine/engine.h"
+#include "interpreter/vexa.h"
+
+using engine::KeyPos;
+
+namespace {
+
+// The relation's tuples as (pair, position) in pair order, copies in store order.
+std::vector<KeyPos> pairsInOrder(Vexa& vx, int rel) {
+    const std::vector<int>& pos = relPositions(vx, rel);
+    std::vector<KeyPos> v;
+    v.reserve(pos.size());
+    for (int p : pos) v.push_back({engine::pairKey(vx.db.DBSrc[p], vx.db.DBTrg[p]), p});
+    const long long t0 = vx.clockMs();
+    engine::stableSortByKey(v);
+    // Announced as two ordering passes (by target, then by source), as users of timing know it.
+    engine::sortLine(vx, static_cast<long long>(v.size()), t0);
+    engine::sortLine(vx, static_cast<long long>(v.size()), t0);
+    return v;
+}
+
+}  // namespace
+
+void relMerge(Vexa& vx, std::string_view op, int R0, int R1, int R2, bool& excessOnLeft,
+              bool& excessOnRight) {
+    excessOnLeft = excessOnRight = false;
+    const bool inter = op == "^", diff = op == "-";
+    const bool compare = op == "==" || op == "=" || op == "~=" || op == "<" || op == "<=" ||
+                         op == ">" || op == ">=";
+    if (!inter && !diff && !compare) {
+        vx.out << "###ERROR: unknown relation operator '" << op << "'\n";
+        return;
+    }
+    const std::vector<KeyPos> a = pairsInOrder(vx, R1);
+    const std::vector<KeyPos> b = pairsInOrder(vx, R2);
+    const size_t n1 = a.size(), n2 = b.size();
+    long long added = 0;
+    auto append = [&](uint64_t key) {
+        insertDB(vx, engine::keyHi(key), R0, engine::keyLo(key));
+        ++added;
+    };
+    size_t i = 0, j = 0;
+    while (i < n1) {
+        if (j >= n2) {
+            excessOnLeft = true;
+            if (!diff) break;
+            append(a[i++].key);
+        } else if (a[i].key < b[j].key) {
+            excessOnLeft = true;
+            if (diff) append(a[i].key);
+            ++i;
+        } else if (a[i].key > b[j].key) {
+            excessOnRight = true;
+            ++j;
+        } else {
+            // Equal pairs are skipped as whole runs on both sides.
+            const uint64_t k = a[i].key;
+            if (inter) append(k);
+            while (i < n1 && a[i].key == k) ++i;
+            while (j < n2 && b[j].key == k) ++j;
+        }
+    }
+    if (j < n2) excessOnRight = true;
+    if (compare) return;
+    engine::verbalAdded(vx, added, vx.db.DBSize);
+    registerRelation(vx, R0);
+}
+
+void relIntersection(Vexa& vx, int R0, int R1, int R2) {
+    bool l = false, r = false;
+    relMerge(vx, "^", R0, R1, R2, l, r);
+}
+
+void relDifference(Vexa& vx, int R0, int R1, int R2) {
+    bool l = false, r = false;
+    relMerge(vx, "-", R0, R1, R2, l, r);
+}
+
+bool relComparison(Vexa& vx, std::string_view op, int R1, int R2) {
+    bool L = false, R = false;
+    relMerge(vx, op, 0, R1, R2, L, R);
+    if (op == "==" || op == "=") return !L && !R;
+    if (op == "~=") return L || R;
+    if (op == "<") return !L && R;
+    if (op == "<=") return !L;
+    if (op == ">") return L && !R;
+    if (op == ">=") return !R;
+    return false;
+}

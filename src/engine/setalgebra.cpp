@@ -1,0 +1,99 @@
+// Set algebra by marks: union, intersection, difference and comparison of sets (results in
+// name-number order), equality, and the subsets picked by a name prefix or suffix.
+#include <algorithm>
+
+#include "engine/engine.h"
+#include "interpreter/vexa.h"
+
+namespace {
+
+// Replaces the set's members by the names found, in name-number order.
+void takeSorted(Set& into, std::vector<int> names) {
+    std::sort(names.begin(), names.end());
+    into.assign(std::move(names));
+}
+
+}  // namespace
+
+Set& setAdd(Vexa& vx, Set& left, const Set& right) {
+    NameMarks seen(vx.marks);
+    std::vector<int> names;
+    names.reserve(static_cast<size_t>(left.size() + right.size()));
+    for (int x : left)
+        if (!seen.testAndSet(x)) names.push_back(x);
+    for (int x : right)
+        if (!seen.testAndSet(x)) names.push_back(x);
+    std::sort(names.begin(), names.end());
+    if (!vx.opt.noLimits && names.size() > static_cast<size_t>(shortListMax)) {
+        vx.out << "***Error: Vexa name table overflow. Increase shortListMax beyond " << shortListMax << '\n';
+        vx.limitHint();
+        names.resize(shortListMax);
+    }
+    left.assign(std::move(names));
+    return left;
+}
+
+Set& setIntersect(Vexa& vx, Set& left, const Set& right) {
+    NameMarks inRight(vx.marks), seen(vx.marks);
+    for (int x : right) inRight.set(x);
+    std::vector<int> names;
+    for (int x : left)
+        if (inRight.test(x) && !seen.testAndSet(x)) names.push_back(x);
+    takeSorted(left, std::move(names));
+    return left;
+}
+
+Set& setSubtract(Vexa& vx, Set& left, const Set& right) {
+    NameMarks inRight(vx.marks), seen(vx.marks);
+    for (int x : right) inRight.set(x);
+    std::vector<int> names;
+    for (int x : left)
+        if (!inRight.test(x) && !seen.testAndSet(x)) names.push_back(x);
+    takeSorted(left, std::move(names));
+    return left;
+}
+
+bool setComparison(Vexa& vx, std::string_view op, const Set& left, const Set& right) {
+    NameMarks inLeft(vx.marks), seenRight(vx.marks);
+    long long leftCount = 0, commonCount = 0;
+    for (int x : left)
+        if (!inLeft.testAndSet(x)) ++leftCount;
+    bool excessOnRight = false;
+    for (int x : right) {
+        if (seenRight.testAndSet(x)) continue;
+        if (inLeft.test(x))
+            ++commonCount;
+        else
+            excessOnRight = true;
+    }
+    const bool excessOnLeft = commonCount < leftCount;
+    if (op == "==" || op == "=") return !excessOnLeft && !excessOnRight;
+    if (op == "~=") return excessOnLeft || excessOnRight;
+    if (op == "<") return !excessOnLeft && excessOnRight;
+    if (op == "<=") return !excessOnLeft;
+    if (op == ">") return excessOnLeft && !excessOnRight;
+    if (op == ">=") return !excessOnRight;
+    return false;
+}
+
+bool equalSets(const Set& left, const Set& right) {
+    for (int x : left)
+        if (!right.contains(x)) return false;
+    for (int x : right)
+        if (!left.contains(x)) return false;
+    return true;
+}
+
+SetPtr subsetWithPrefix(Vexa& vx, std::string_view prefix, const Set& s) {
+    SetPtr result = newEmptySet();
+    for (int x : s)
+        if (isPrefix(prefix, vx.names.numName(x))) result->insertUnique(x);
+    return result;
+}
+
+SetPtr subsetWithSuffix(Vexa& vx, std::string_view suffix, const Set& s) {
+    SetPtr result = newEmptySet();
+    for (int x : s)
+        if (isSuffix(suffix, vx.names.numName(x))) result->insertUnique(x);
+    return result;
+}

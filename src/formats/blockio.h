@@ -1,0 +1,65 @@
+// Block input and buffered output for the file formats: files are read in large blocks and
+// written through one big buffer, never a character at a time through a stream.
+#pragma once
+#include <cstddef>
+#include <istream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+// Reads an input stream block by block. The bytes of the current block are p..e; when
+// p reaches e, refill() fetches the next block.
+class BlockReader {
+public:
+    explicit BlockReader(std::istream& in, size_t blockSize = size_t(1) << 20);
+    // Fetches the next block; false at the end of the input or on a read error.
+    bool refill();
+    // At least one byte available (refilling when needed).
+    bool more() { return p != e || refill(); }
+    // The underlying stream failed (not merely ended), e.g. reading a directory.
+    bool failed() const { return failed_; }
+
+    const char* p = nullptr;
+    const char* e = nullptr;
+
+private:
+    std::istream& in_;
+    std::unique_ptr<char[]> buf_;
+    size_t size_;
+    bool failed_ = false;
+};
+
+// Collects output in one buffer and hands it to the stream in large writes. After the
+// first failed write, further output is dropped and ok() stays false.
+class BufferedWriter {
+public:
+    explicit BufferedWriter(std::ostream& os, size_t capacity = size_t(1) << 20);
+    ~BufferedWriter() { flush(); }
+    BufferedWriter(const BufferedWriter&) = delete;
+    BufferedWriter& operator=(const BufferedWriter&) = delete;
+
+    void put(std::string_view s) {
+        buf_.append(s);
+        if (buf_.size() >= cap_) flush();
+    }
+    void put(char c) {
+        buf_.push_back(c);
+        if (buf_.size() >= cap_) flush();
+    }
+    // Writes s left-justified in a field of the given width (longer text is not cut).
+    void putPadded(std::string_view s, size_t width) {
+        buf_.append(s);
+        if (s.size() < width) buf_.append(width - s.size(), ' ');
+        if (buf_.size() >= cap_) flush();
+    }
+    void putBytes(const void* data, size_t n);
+    bool flush();
+    bool ok() const { return ok_; }
+
+private:
+    std::ostream& os_;
+    std::string buf_;
+    size_t cap_;
+    bool ok_ = true;
+};

@@ -1,0 +1,14 @@
+// The binary data-base dump: writedb and readdb, with the name records of the name table.
+#pragma once
+#include <cstdint>
+#include <string>
+
+struct Vexa;
+
+constexpr int32_t compressedCode = 373737;
+constexpr int dumpNameRecord = 4095;
+
+void writedb(Vexa& vx, const std::string& fileName);
+// Replaces the whole working state by the dump, but only once the file has been checked
+// whole; a dump that fails a check leaves the state untouched.
+void readdb(Vexa& vx, const std::string& fileName);

@@ -1,0 +1,72 @@
+// List files: one name per line, read in blocks and written through one buffer.
+#include "formats/listfiles.h"
+
+#include <cstring>
+
+#include "formats/blockio.h"
+#include "interpreter/vexa.h"
+
+void reportWriteFailure(Vexa& vx, const std::string& fileName) {
+    vx.out << "***Error: Could not write file '" << fileName << "'\n";
+}
+
+bool fileToList(Vexa& vx, const std::string& fileName, std::vector<int>& words, size_t capacity) {
+    words.clear();
+    auto f = openForGet(vx, fileName);
+    if (!f) return false;
+    BlockReader r(*f);
+    std::string line;
+    long lineNo = 0;
+    bool overflow = false;
+    while (r.more()) {
+        if (words.size() >= capacity) {
+            overflow = true;
+            break;
+        }
+        // One line: up to the newline, which is dropped; a last line may lack it.
+        line.clear();
+        bool ended = false;
+        while (!ended && r.more()) {
+            const char* nl = static_cast<const char*>(std::memchr(r.p, '\n', r.e - r.p));
+            const char* stop = nl ? nl : r.e;
+            line.append(r.p, stop);
+            r.p = nl ? nl + 1 : r.e;
+            ended = nl != nullptr;
+        }
+        ++lineNo;
+        if (line.size() > static_cast<size_t>(maxNameLength)) {
+            vx.out << "***Error: Name longer than " << maxNameLength << " in file '" << fileName << "', line "
+                   << lineNo << "; ignoring this line\n";
+            continue;
+        }
+        words.push_back(vx.names.nameNum(line));
+    }
+    const bool failed = r.failed();
+    closeFile(vx, *f, fileName);
+    if (failed) {
+        vx.out << "***Error: Could not read file '" << fileName << "'\n";
+        return false;
+    }
+    if (overflow) {
+        vx.out << "***Warning: File '" << fileName << "' has more than " << capacity
+               << " lines; keeping the first " << capacity << '\n';
+        vx.limitHint();
+    }
+    return true;
+}
+
+WriteResult listToFile(Vexa& vx, const std::vector<int>& words, const std::string& fileName) {
+    auto f = openForPut(vx, fileName);
+    if (!f) return WriteResult::OpenFailed;
+    bool ok;
+    {
+        BufferedWriter w(*f);
+        for (int n : words) {
+            w.put(vx.names.numName(n));
+            w.put('\n');
+        }
+        ok = w.flush();
+    }
+    ok = closeFile(vx, *f, fileName) && ok;
+    return ok ? WriteResult::Ok : WriteResult::WriteFailed;
+}

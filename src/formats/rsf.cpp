@@ -1,0 +1,426 @@
+// RSF files: a block-reading tokenizer for triples, the aligned writer, and relation files.
+#include "formats/rsf.h"
+
+#include <array>
+#include <cstdio>
+#include <deque>
+#include <vector>
+
+#include "formats/blockio.h"
+#include "formats/interncache.h"
+#include "formats/listfiles.h"
+#include "interpreter/commands.h"
+#include "language/values.h"
+
+namespace {
+
+// Character classes of the tokenizer. White space is exactly blank, tab, newline and
+// form feed; carriage return belongs to tokens.
+enum : unsigned char { kWhite = 1, kWordStop = 2, kQuotedStop = 4 };
+const std::array<unsigned char, 256> cls = [] {
+    std::array<unsigned char, 256> t{};
+    for (unsigned char c : {' ', '\t', '\n', '\f'}) t[c] |= kWhite | kWordStop;
+    t[0] |= kWordStop | kQuotedStop;
+    for (unsigned char c : {'"', '\\', '^', '\n'}) t[c] |= kQuotedStop;
+    return t;
+}();
+
+// Value of a backslash escape inside a quoted name, or -1 for an unknown one.
+int backslashValue(unsigned char d) {
+    switch (d) {
+    case '"': case '\'': case '\\': case '^': return d;
+    case '0': return 0;
+    case 'b': case 'B': return 8;
+    case 'd': case 'D': return 127;
+    case 'e': case 'E': return 27;
+    case 'f': case 'F': return 12;
+    case 'n': case 'N': return 10;
+    case 'r': case 'R': return 13;
+    case 't': case 'T': return 9;
+    default: return -1;
+    }
+}
+
+enum class Fault { None, NulByte, UnknownEscape, Unclosed };
+
+class RsfScanner {
+public:
+    explicit RsfScanner(BlockReader& r) : r_(r) {}
+    long line = 1;
+
+    // Skips white space; false at the end of the file.
+    bool skipWhite() {
+        for (;;) {
+            if (r_.p == r_.e && !r_.refill()) return false;
+            const unsigned char c = static_cast<unsigned char>(*r_.p);
+            if (!(cls[c] & kWhite)) return true;
+            if (c == '\n') ++line;
+            ++r_.p;
+        }
+    }
+
+    // Appends the token that starts here to tok. An unclosed quoted name stops before the
+    // newline (or at the end of the file) that cuts it off; any other fault still reads
+    // the token to its end, so the next token is found where it should be.
+    Fault readToken(std::string& tok, std::string& escape) {
+        Fault fault = Fault::None;
+        auto note = [&fault](Fault f) {
+            if (fault == Fault::None) fault = f;
+        };
+        if (*r_.p != '"') {
+            for (;;) {
+                const char* q = r_.p;
+                while (q < r_.e && !(cls[static_cast<unsigned char>(*q)] & kWordStop)) ++q;
+                tok.append(r_.p, q);
+                r_.p = q;
+                if (q == r_.e) {
+                    if (!r_.refill()) return fault;
+                } else if (*q == '\0') {
+                    note(Fault::NulByte);
+                    ++r_.p;
+                } else {
+                    return fault;
+                }
+            }
+        }
+        ++r_.p;
+        bool cut = false;  // a code 0 ended the name; the rest up to the quote is dropped
+        for (;;) {
+            if (r_.p == r_.e && !r_.refill()) return Fault::Unclosed;
+            const char* q = r_.p;
+            while (q < r_.e && !(cls[static_cast<unsigned char>(*q)] & kQuotedStop)) ++q;
+            if (!cut) tok.append(r_.p, q);
+            r_.p = q;
+            if (q == r_.e) continue;
+            const char c = *r_.p;
+            if (c == '"') {
+                ++r_.p;
+                return fault;
+            }
+            if (c == '\n') return Fault::Unclosed;
+            ++r_.p;
+            if (c == '\0') {
+                note(Fault::NulByte);
+                continue;
+            }
+            // Backslash or caret: the escaped character follows.
+            if (r_.p == r_.e && !r_.refill()) return Fault::Unclosed;
+            const unsigned char d = static_cast<unsigned char>(*r_.p);
+            if (d == '\n') return Fault::Unclosed;
+            ++r_.p;
+            if (d == 0) {
+                note(Fault::NulByte);
+                continue;
+            }
+            const int v = c == '\\' ? backslashValue(d) : d == '?' ? 127 : (d & 0x1F);
+            if (v < 0) {
+                if (fault == Fault::None) escape = std::string("\\") + static_cast<char>(d);
+                note(Fault::UnknownEscape);
+            } else if (v == 0) {
+                cut = true;
+            } else if (!cut) {
+                tok.push_back(static_cast<char>(v));
+            }
+        }
+    }
+
+private:
+    BlockReader& r_;
+};
+
+void reportFault(Vexa& vx, Fault f, const std::string& escape, const std::string& fileName, long line) {
+    vx.out << "***Error: ";
+    switch (f) {
+    case Fault::Unclosed: vx.out << "Quoted name not closed on its line"; break;
+    case Fault::NulByte: vx.out << "Character with code 0 in a name"; break;
+    case Fault::UnknownEscape: vx.out << "Unknown escape '" << escape << "' in a quoted name"; break;
+    case Fault::None: break;
+    }
+    vx.out << " in file '" << fileName << "', line " << line << "\n    Ignoring this tuple\n";
+}
+
+void putPadded(std::ostream& os, std::string_view s, size_t width) {
+    os << s;
+    for (size_t i = s.size(); i < width; ++i) os << ' ';
+}
+
+void progressLine(Vexa& vx, long count, std::string_view rel, std::string_view src, std::string_view trg) {
+    char num[32];
+    std::snprintf(num, sizeof num, "%5ld ", count);
+    vx.out << num;
+    putPadded(vx.out, rel, 8);
+    vx.out << ' ';
+    putPadded(vx.out, src, 14);
+    vx.out << ' ' << trg << '\n';
+}
+
+// A replacing load empties the tuples but keeps the registered relation names.
+void emptyTuples(Vexa& vx) {
+    TupleStore& db = vx.db;
+    db.DBSize = 0;
+    db.DBRel.assign(1, 0);
+    db.DBSrc.assign(1, 0);
+    db.DBTrg.assign(1, 0);
+    invalidateRelIndex(vx);
+}
+
+// Names as putdb writes them, worked out once per name number.
+class RsfNames {
+public:
+    explicit RsfNames(const NameTable& t) : t_(t), slot_(static_cast<size_t>(t.nameCount()) + 1, 0) {}
+    std::string_view get(int n) {
+        int32_t& s = slot_[n];
+        if (s == 0) {
+            const std::string_view text = t_.numName(n);
+            if (needsQuotes(text)) {
+                quoted_.emplace_back(text);
+                quoteIfNeeded(quoted_.back());
+                s = static_cast<int32_t>(quoted_.size());
+            } else {
+                s = -1;
+            }
+        }
+        return s < 0 ? t_.numName(n) : std::string_view(quoted_[s - 1]);
+    }
+
+private:
+    const NameTable& t_;
+    std::vector<int32_t> slot_;     // 0 unknown, -1 written as is, k: quoted_[k-1]
+    std::deque<std::string> quoted_;  // deque: views stay valid as it grows
+};
+
+// Triples are read ahead in batches, so that the name lookups of a batch can be prefetched
+// while earlier names are interned; interning itself stays in file order.
+enum class Stop { Full, Eof, UnexpectedEof, Fault };
+constexpr size_t batchTriples = 128;
+
+struct TripleBatch {
+    struct Tok {
+        size_t off, len;
+        uint64_t h;
+    };
+    std::string arena;
+    std::vector<Tok> toks;  // three per triple
+    Fault fault = Fault::None;
+    std::string escape, tokenEscape;
+    long faultLine = 0;
+
+    std::string_view text(const Tok& t) const { return std::string_view(arena).substr(t.off, t.len); }
+
+    // Reads complete triples until the batch is full, the file ends, or a faulty triple
+    // has been read (and dropped); the fault is reported after the batch is interned.
+    Stop gather(RsfScanner& sc, const InternCache& cache) {
+        arena.clear();
+        toks.clear();
+        while (toks.size() < 3 * batchTriples) {
+            if (!sc.skipWhite()) return Stop::Eof;
+            const size_t arenaMark = arena.size(), tokMark = toks.size();
+            bool bad = false;
+            for (int k = 0; k < 3; ++k) {
+                if (k > 0 && !sc.skipWhite()) {
+                    arena.resize(arenaMark);
+                    toks.resize(tokMark);
+                    // A faulty triple cut off by the end of the file is reported as faulty only.
+                    return bad ? Stop::Fault : Stop::UnexpectedEof;
+                }
+                const size_t off = arena.size();
+                const Fault f = sc.readToken(arena, tokenEscape);
+                if (f == Fault::None) {
+                    const std::string_view t = std::string_view(arena).substr(off);
+                    const uint64_t h = InternCache::hash(t);
+                    cache.prefetchSlot(h);
+                    toks.push_back(Tok{off, t.size(), h});
+                    continue;
+                }
+                if (!bad) {
+                    fault = f;
+                    faultLine = sc.line;
+                    escape = tokenEscape;
+                }
+                bad = true;
+                // The cut-off name took the rest of its line, and with it the rest of the triple.
+                if (f == Fault::Unclosed) break;
+            }
+            if (bad) {
+                arena.resize(arenaMark);
+                toks.resize(tokMark);
+                return Stop::Fault;
+            }
+        }
+        return Stop::Full;
+    }
+};
+
+void internBatch(Vexa& vx, const TripleBatch& b, InternCache& cache, long& count) {
+    constexpr size_t ahead = 12;  // tokens between a text prefetch and its use
+    const size_t nt = b.toks.size();
+    for (size_t j = 0; j < ahead && j < nt; ++j) cache.prefetchText(b.text(b.toks[j]), b.toks[j].h);
+    const size_t maxLen = static_cast<size_t>(maxNameLength);
+    for (size_t i = 0; i < nt; i += 3) {
+        for (size_t j = i + ahead; j < i + ahead + 3 && j < nt; ++j)
+            cache.prefetchText(b.text(b.toks[j]), b.toks[j].h);
+        const auto &r = b.toks[i], &s = b.toks[i + 1], &t = b.toks[i + 2];
+        if (r.len > maxLen || s.len > maxLen || t.len > maxLen) {
+            vx.out << "*** ERROR: Name longer than " << maxNameLength << " in this tuple: \n"
+                   << b.text(r) << ' ' << b.text(s) << ' ' << b.text(t) << "\n    Ignoring this tuple\n";
+            continue;
+        }
+        ++count;
+        const int rel = cache.nameNum(b.text(r), r.h);
+        const int src = cache.nameNum(b.text(s), s.h);
+        const int trg = cache.nameNum(b.text(t), t.h);
+        insertDB(vx, src, rel, trg);
+        if (vx.opt.progress && count % 1000 == 0) progressLine(vx, count, b.text(r), b.text(s), b.text(t));
+    }
+}
+
+}  // namespace
+
+bool needsQuotes(std::string_view s) {
+    if (s.empty() || s[0] == '"') return true;
+    for (char c : s)
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\f') return true;
+    return false;
+}
+
+void quoteIfNeeded(std::string& s) {
+    if (!needsQuotes(s)) return;
+    std::string q;
+    q.reserve(s.size() + 8);
+    q += '"';
+    for (char c : s) {
+        switch (c) {
+        case '"': q += "\\\""; break;
+        case '\\': q += "\\\\"; break;
+        case '^': q += "\\^"; break;
+        case '\n': q += "\\n"; break;
+        case '\t': q += "\\t"; break;
+        case '\r': q += "\\r"; break;
+        case '\f': q += "\\f"; break;
+        default: q += c;
+        }
+    }
+    q += '"';
+    s.swap(q);
+}
+
+void getdb(Vexa& vx, const std::string& fileName, bool gettingDB) {
+    int whereStart = vx.db.DBSize;
+    vx.out << "Inputting: " << fileName << '\n';
+    auto f = openForGet(vx, fileName);
+    if (!f) return;
+    BlockReader r(*f);
+    r.refill();
+    if (r.failed()) {
+        // Not readable at all (a directory, say): the fact base stays as it was.
+        closeFile(vx, *f, fileName);
+        vx.out << "***Error: Could not read file '" << fileName << "'\n";
+        return;
+    }
+    if (gettingDB) {
+        emptyTuples(vx);
+        whereStart = 0;
+    }
+    RsfScanner sc(r);
+    InternCache cache(vx.names);
+    TripleBatch batch;
+    long count = 0;
+    for (;;) {
+        const Stop stop = batch.gather(sc, cache);
+        internBatch(vx, batch, cache, count);
+        if (stop == Stop::Fault) {
+            reportFault(vx, batch.fault, batch.escape, fileName, batch.faultLine);
+        } else if (stop == Stop::UnexpectedEof) {
+            vx.out << "***Unexpected EOF\n";
+            break;
+        } else if (stop == Stop::Eof) {
+            break;
+        }
+    }
+    const bool failed = r.failed();
+    closeFile(vx, *f, fileName);
+    if (failed) vx.out << "***Error: Could not read all of file '" << fileName << "'\n";
+    vx.out << "Read " << count << " tuples into DB from file " << fileName << '\n';
+    vx.out << "   DB size is " << vx.db.DBSize << '\n';
+    findRelationNames(vx, whereStart);
+}
+
+void putdb(Vexa& vx, const std::string& fileName) {
+    vx.out << "Outputting: " << fileName << '\n';
+    auto f = openForPut(vx, fileName);
+    if (!f) {
+        vx.out << "Sorry, can't output file " << fileName << '\n';
+        return;
+    }
+    const TupleStore& db = vx.db;
+    bool ok;
+    {
+        BufferedWriter w(*f);
+        RsfNames names(vx.names);
+        for (int i = 1; i <= db.DBSize && w.ok(); ++i) {
+            const std::string_view rel = names.get(db.DBRel[i]);
+            const std::string_view src = names.get(db.DBSrc[i]);
+            const std::string_view trg = names.get(db.DBTrg[i]);
+            w.putPadded(rel, 10);
+            w.put("  ");
+            w.putPadded(src, 15);
+            w.put("  ");
+            w.put(trg);
+            w.put('\n');
+            if (vx.opt.progress && i % 1000 == 0) progressLine(vx, i, rel, src, trg);
+        }
+        ok = w.flush();
+    }
+    ok = closeFile(vx, *f, fileName) && ok;
+    if (ok)
+        vx.out << "Wrote " << db.DBSize << " tuples into file " << fileName << '\n';
+    else
+        reportWriteFailure(vx, fileName);
+}
+
+void relToFile(Vexa& vx, std::string_view relWord, const std::string& fileName, bool append) {
+    const int rel = vx.names.nameNum(relWord);
+    auto f = append ? openForAppend(vx, fileName) : openForPut(vx, fileName);
+    if (!f) return;
+    bool ok;
+    {
+        BufferedWriter w(*f);
+        const TupleStore& db = vx.db;
+        for (int i : relPositions(vx, rel)) {
+            w.put(relWord);
+            w.put(' ');
+            w.put(vx.names.numName(db.DBSrc[i]));
+            w.put(' ');
+            w.put(vx.names.numName(db.DBTrg[i]));
+            w.put('\n');
+        }
+        ok = w.flush();
+    }
+    ok = closeFile(vx, *f, fileName) && ok;
+    if (!ok) reportWriteFailure(vx, fileName);
+}
+
+bool cmdGetdb(Vexa& vx, LoopCtx& c) {
+    getdb(vx, evalSTRING(vx, c.words[1]), true);
+    return true;
+}
+
+bool cmdAdddb(Vexa& vx, LoopCtx& c) {
+    getdb(vx, evalSTRING(vx, c.words[1]), false);
+    return true;
+}
+
+bool cmdPutdb(Vexa& vx, LoopCtx& c) {
+    putdb(vx, evalSTRING(vx, c.words[1]));
+    return true;
+}
+
+bool cmdRelToFile(Vexa& vx, LoopCtx& c) {
+    relToFile(vx, c.words[1], evalSTRING(vx, c.words[2]), false);
+    return true;
+}
+
+bool cmdAppendRelToFile(Vexa& vx, LoopCtx& c) {
+    relToFile(vx, c.words[1], evalSTRING(vx, c.words[2]), true);
+    return true;
+}

@@ -1,0 +1,106 @@
+// List and set files: lines as names, repeats, the line limit, paths and messages.
+#include "formats/listfiles.h"
+#include "formats/setfiles.h"
+#include "language/variables.h"
+
+#include "formats_fixture.h"
+
+namespace {
+
+std::vector<std::string> texts(const Vexa& v, const std::vector<int>& ns) {
+    std::vector<std::string> r;
+    for (int n : ns) r.push_back(v.names.numNameStr(n));
+    return r;
+}
+
+TEST_F(FormatsTest, ListFileLinesAreNames) {
+    struct Case {
+        std::string file;
+        std::vector<std::string> want;
+    } cases[] = {
+        {"", {}},
+        {"\n", {""}},
+        {"a b\n\"q\" \t\r\nlast", {"a b", "\"q\" \t\r", "last"}},
+        {"x\nx\ny\n", {"x", "x", "y"}},
+    };
+    for (const Case& c : cases) {
+        writeFile("l.txt", c.file);
+        std::vector<int> got;
+        EXPECT_TRUE(fileToList(vx, path("l.txt"), got, 50000));
+        EXPECT_EQ(texts(vx, got), c.want);
+    }
+    EXPECT_EQ(takeOutput(), "");
+}
+
+TEST_F(FormatsTest, ListFileWriteReproducesLines) {
+    writeFile("l.txt", "a b\n\n\"q\"\n");
+    std::vector<int> got;
+    fileToList(vx, path("l.txt"), got, 50000);
+    EXPECT_EQ(listToFile(vx, got, path("m.txt")), WriteResult::Ok);
+    EXPECT_EQ(readFile("m.txt"), "a b\n\n\"q\"\n");
+    EXPECT_EQ(listToFile(vx, got, "/dev/full"), WriteResult::WriteFailed);
+    EXPECT_EQ(listToFile(vx, got, path("no/dir/m.txt")), WriteResult::OpenFailed);
+}
+
+TEST_F(FormatsTest, SetFileOverTheLimitKeepsTheFirstLines) {
+    std::string file;
+    for (int i = 1; i <= 50002; ++i) file += "n" + std::to_string(i) + "\n";
+    writeFile("big.txt", file);
+    getset(vx, "s", setFilePath(vx, "s", nullptr, nullptr));  // relative: not found
+    takeOutput();
+    const std::string p = path("big.txt");
+    getset(vx, "s", SetFilePath{p, "big.txt"});
+    EXPECT_EQ(findSetValue(vx, "s").size(), 50000);
+    EXPECT_EQ(vx.names.numName(findSetValue(vx, "s").at(49999)), "n50000");
+    const std::string o = takeOutput();  // after the name-table growth lines
+    EXPECT_TRUE(o.ends_with("***Vexa increasing max names to: 110000\n***Warning: File '" + p +
+                            "' has more than 50000 lines; keeping the first 50000\n"
+                            "***Hint: 'option nolimits' lifts this limit\n"
+                            "Read 50000 items from file big.txt\n"))
+        << o;
+    vx.opt.noLimits = true;
+    getset(vx, "s", SetFilePath{p, "big.txt"});
+    EXPECT_EQ(findSetValue(vx, "s").size(), 50002);
+    EXPECT_EQ(takeOutput(), "Read 50002 items from file big.txt\n");
+}
+
+TEST_F(FormatsTest, GetsetAndPutset) {
+    writeFile("members", "b\na\nb\n");
+    const std::string d = dir.string();
+    makeSTRINGVar(vx, "dirName", d);
+    const std::string fileWord = "\"members\"", dirWord = "dirName";
+    getset(vx, "s", setFilePath(vx, "s", &fileWord, &dirWord));
+    // Repeats stay, as in the file.
+    EXPECT_EQ(texts(vx, findSetValue(vx, "s").items()), (std::vector<std::string>{"b", "a", "b"}));
+    EXPECT_EQ(takeOutput(), "Read 3 items from file members\n");
+
+    const std::string outWord = "'copy'";
+    putset(vx, "s", setFilePath(vx, "s", &outWord, &dirWord));
+    EXPECT_EQ(readFile("copy"), "b\na\nb\n");
+    EXPECT_EQ(takeOutput(), "Wrote 3 items to file copy\n");
+
+    const std::string full = "'/dev/full'";
+    putset(vx, "s", setFilePath(vx, "s", &full, nullptr));
+    EXPECT_EQ(takeOutput(), "***Error: Could not write file '/dev/full'\n");
+    putset(vx, "nope", setFilePath(vx, "nope", &outWord, &dirWord));
+    EXPECT_EQ(takeOutput(), "***Sorry, nope is not a set in 'putset'\n");
+
+    // A file that cannot be opened: the set becomes empty, and nothing claims it was written.
+    const std::string missing = "'missing'";
+    getset(vx, "s", setFilePath(vx, "s", &missing, &dirWord));
+    EXPECT_TRUE(findSetValue(vx, "s").empty());
+    EXPECT_EQ(takeOutput(), "*** Open 'get' fails for '" + d + "/missing'\nRead 0 items from file missing\n");
+    const std::string badDir = "'" + d + "/no/such'";
+    putset(vx, "s", setFilePath(vx, "s", &outWord, &badDir));
+    EXPECT_EQ(takeOutput(), "*** Open 'put' fails for '" + d + "/no/such/copy'\n");
+}
+
+TEST_F(FormatsTest, SetFilePathWarnsForUnquotedWords) {
+    const std::string f = "plain";
+    const SetFilePath p = setFilePath(vx, "s", &f, nullptr);
+    EXPECT_EQ(p.path, "plain");
+    EXPECT_EQ(takeOutput(), "***Warning: Treating 'plain' as a string literal\n");
+    EXPECT_EQ(setFilePath(vx, "s", nullptr, nullptr).path, "s");
+}
+
+}  // namespace
