@@ -187,6 +187,8 @@ void loopStatement(Vexa& vx, LoopCtx& c) {
         if (!isSetVar(vx, setName)) {
             // Without a set the passes could never end.
             vx.out << "***Error: 'for' needs a set after 'in'; skipping to 'end for'\n";
+            deleteRelation(vx, setName);
+            if (isSTRINGVar(vx, setName)) deleteSTRINGVar(vx, setName);
             skipTo(vx, fileNo, closing, c.params, buf);
             reason = closing;
             --vx.forStmtDepth;
