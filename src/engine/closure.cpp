@@ -65,9 +65,11 @@ void transitiveClosure2(Vexa& vx, int R0, int R1) {
     const long long oldDBSize = db.DBSize;
     const long long R1Count = static_cast<long long>(pos.size());
 
-    // Known pairs: the accumulated result plus the current delta.
-    engine::PairSet known(pos.size() * 2);
-    std::vector<uint64_t> result;  // the accumulated result, in order of discovery
+    // Known pairs: the accumulated result plus the current delta. The accumulated result
+    // goes straight into the store under R0: it stands there in order of discovery, delta
+    // after delta, and R1's pairs were all read before the first one was appended.
+    engine::PairSet known(pos.size() * 4);
+    long long resultCount = 0;
     std::vector<uint64_t> delta, next;
 
     // Initial delta: R1's pairs, the last copy of each, in store order.
@@ -98,10 +100,12 @@ void transitiveClosure2(Vexa& vx, int R0, int R1) {
         engine::stableSortByKey(byLink);
         engine::sortLine(vx, static_cast<long long>(delta.size()), t0);
         // The store held the result, the delta and this pass's products at once.
-        engine::reserveTuples(vx, oldDBSize + static_cast<long long>(result.size() + delta.size()) + products);
+        engine::reserveTuples(vx, oldDBSize + resultCount + static_cast<long long>(delta.size()) + products);
         engine::sortLine(vx, static_cast<long long>(delta.size()), t0);
         engine::sortLine(vx, static_cast<long long>(delta.size()), t0);
-        result.insert(result.end(), delta.begin(), delta.end());
+        engine::reserveStoreRoom(vx, static_cast<long long>(delta.size()));
+        for (uint64_t k : delta) insertDB(vx, engine::keyHi(k), R0, engine::keyLo(k));
+        resultCount += static_cast<long long>(delta.size());
         engine::sortLine(vx, products, t0);
         engine::sortLine(vx, products, t0);
 
@@ -120,8 +124,7 @@ void transitiveClosure2(Vexa& vx, int R0, int R1) {
         delta.swap(next);
     }
 
-    for (uint64_t k : result) insertDB(vx, engine::keyHi(k), R0, engine::keyLo(k));
-    engine::verbalAdded(vx, static_cast<long long>(result.size()), db.DBSize);
+    engine::verbalAdded(vx, resultCount, db.DBSize);
     registerRelation(vx, R0);
 }
 

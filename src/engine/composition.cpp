@@ -91,6 +91,7 @@ void relComposition(Vexa& vx, int R0, int R1, int R2) {
             }
         }
     }
+    engine::reserveStoreRoom(vx, static_cast<long long>(kept.size()));
     for (size_t i = kept.size(); i-- > 0;) insertDB(vx, engine::keyHi(kept[i]), R0, engine::keyLo(kept[i]));
 
     engine::verbalAdded(vx, produced, oldDBSize + produced);

@@ -18,9 +18,11 @@ inline uint64_t mix(uint64_t k) {
     k ^= k >> 33;
     return k;
 }
+// Tables are kept at most 3/4 full: linear probing stays short and memory stays small.
+inline bool overLoad(size_t count, size_t slots) { return (count + 1) * 4 > slots * 3; }
 size_t tableSizeFor(size_t expected) {
     size_t s = 16;
-    while (s < expected * 2) s *= 2;
+    while (overLoad(expected, s)) s *= 2;
     return s;
 }
 }  // namespace
@@ -87,7 +89,7 @@ void PairSet::grow() {
 }
 
 bool PairSet::insert(uint64_t key) {
-    if ((count_ + 1) * 2 > slots_.size()) grow();
+    if (overLoad(count_, slots_.size())) grow();
     for (size_t i = mix(key) & mask_;; i = (i + 1) & mask_) {
         if (slots_[i] == key) return false;
         if (slots_[i] == 0) {
@@ -101,6 +103,40 @@ bool PairSet::insert(uint64_t key) {
 bool PairSet::contains(uint64_t key) const {
     for (size_t i = mix(key) & mask_;; i = (i + 1) & mask_) {
         if (slots_[i] == key) return true;
+        if (slots_[i] == 0) return false;
+    }
+}
+
+NameSet::NameSet(size_t expected) {
+    slots_.assign(tableSizeFor(expected), 0);
+    mask_ = slots_.size() - 1;
+}
+
+void NameSet::grow() {
+    std::vector<int> old;
+    old.swap(slots_);
+    slots_.assign(old.size() * 2, 0);
+    mask_ = slots_.size() - 1;
+    count_ = 0;
+    for (int k : old)
+        if (k) insert(k);
+}
+
+bool NameSet::insert(int name) {
+    if (overLoad(count_, slots_.size())) grow();
+    for (size_t i = mix(static_cast<uint32_t>(name)) & mask_;; i = (i + 1) & mask_) {
+        if (slots_[i] == name) return false;
+        if (slots_[i] == 0) {
+            slots_[i] = name;
+            ++count_;
+            return true;
+        }
+    }
+}
+
+bool NameSet::contains(int name) const {
+    for (size_t i = mix(static_cast<uint32_t>(name)) & mask_;; i = (i + 1) & mask_) {
+        if (slots_[i] == name) return true;
         if (slots_[i] == 0) return false;
     }
 }
@@ -131,7 +167,7 @@ int NameIntMap::get(int name) const {
 }
 
 void NameIntMap::put(int name, int value) {
-    if ((count_ + 1) * 2 > keys_.size()) grow();
+    if (overLoad(count_, keys_.size())) grow();
     for (size_t i = mix(static_cast<uint32_t>(name)) & mask_;; i = (i + 1) & mask_) {
         if (keys_[i] == name) {
             vals_[i] = value;
@@ -144,6 +180,16 @@ void NameIntMap::put(int name, int value) {
             return;
         }
     }
+}
+
+void reserveStoreRoom(Vexa& vx, long long n) {
+    TupleStore& db = vx.db;
+    const size_t need = static_cast<size_t>(db.DBSize) + 1 + static_cast<size_t>(n);
+    if (db.DBRel.capacity() >= need) return;
+    const size_t cap = std::max(need, db.DBRel.capacity() + db.DBRel.capacity() / 2);
+    db.DBRel.reserve(cap);
+    db.DBSrc.reserve(cap);
+    db.DBTrg.reserve(cap);
 }
 
 void reserveTuples(Vexa& vx, long long size) {

@@ -42,6 +42,22 @@ private:
     size_t mask_ = 0;
 };
 
+// Open-addressing set of positive name numbers: small and cache-resident where a
+// name-indexed mark array would spread over the whole name range.
+class NameSet {
+public:
+    explicit NameSet(size_t expected = 0);
+    bool insert(int name);
+    bool contains(int name) const;
+    size_t size() const { return count_; }
+
+private:
+    void grow();
+    std::vector<int> slots_;
+    size_t count_ = 0;
+    size_t mask_ = 0;
+};
+
 // Open-addressing map from positive name numbers to non-negative ints.
 class NameIntMap {
 public:
@@ -58,6 +74,9 @@ private:
     size_t mask_ = 0;
 };
 
+// Makes room in the store's columns for n more tuples in one step, so a bulk append
+// does not reallocate and copy the columns repeatedly.
+void reserveStoreRoom(Vexa& vx, long long n);
 // Announces the capacity growth the store would go through to hold `size` tuples,
 // for results whose scratch or duplicate copies are never materialised.
 void reserveTuples(Vexa& vx, long long size);
