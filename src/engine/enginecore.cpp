@@ -2,8 +2,12 @@
 #include "engine/enginecore.h"
 
 #include <algorithm>
+#include <sys/mman.h>
+
 #include <bit>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 
 #include "interpreter/vexa.h"
 
@@ -70,15 +74,45 @@ void stableSortByKey(std::vector<KeyPos>& v) {
     }
 }
 
-PairSet::PairSet(size_t expected) {
-    slots_.assign(tableSizeFor(expected), 0);
-    mask_ = slots_.size() - 1;
+namespace {
+constexpr size_t kHugePage = size_t{2} << 20;
 }
 
+void* zeroedAllocBytes(size_t bytes) {
+    if (bytes == 0) return nullptr;
+    if (bytes < 2 * kHugePage) {
+        void* p = std::calloc(bytes, 1);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    // Map a little more and trim it so the table starts on a huge-page boundary.
+    const size_t len = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* raw = mmap(nullptr, len + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    char* base = static_cast<char*>(raw);
+    char* p = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(base) + kHugePage - 1) / kHugePage * kHugePage);
+    if (p > base) munmap(base, static_cast<size_t>(p - base));
+    if (p + len < base + len + kHugePage) munmap(p + len, static_cast<size_t>(base + len + kHugePage - (p + len)));
+#ifdef MADV_HUGEPAGE
+    madvise(p, len, MADV_HUGEPAGE);
+#endif
+    return p;
+}
+
+void zeroedFreeBytes(void* p, size_t bytes) {
+    if (!p) return;
+    if (bytes < 2 * kHugePage) {
+        std::free(p);
+        return;
+    }
+    munmap(p, (bytes + kHugePage - 1) / kHugePage * kHugePage);
+}
+
+PairSet::PairSet(size_t expected) : slots_(tableSizeFor(expected)) { mask_ = slots_.size() - 1; }
+
 void PairSet::grow() {
-    std::vector<uint64_t> old;
-    old.swap(slots_);
-    slots_.assign(old.size() * 2, 0);
+    ZeroedArray<uint64_t> old(ZeroedArray<uint64_t>(slots_.size() * 2));
+    std::swap(old, slots_);
     mask_ = slots_.size() - 1;
     for (uint64_t k : old) {
         if (!k) continue;
@@ -186,7 +220,7 @@ void reserveStoreRoom(Vexa& vx, long long n) {
     TupleStore& db = vx.db;
     const size_t need = static_cast<size_t>(db.DBSize) + 1 + static_cast<size_t>(n);
     if (db.DBRel.capacity() >= need) return;
-    const size_t cap = std::max(need, db.DBRel.capacity() + db.DBRel.capacity() / 2);
+    const size_t cap = std::max(need, 2 * db.DBRel.capacity());
     db.DBRel.reserve(cap);
     db.DBSrc.reserve(cap);
     db.DBTrg.reserve(cap);

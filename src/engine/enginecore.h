@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct Vexa;
@@ -26,6 +27,44 @@ struct KeyPos {
 // Linear radix passes over the significant bits for large inputs.
 void stableSortByKey(std::vector<KeyPos>& v);
 
+// A zero-filled array for hash tables. Large ones come straight from the kernel (already
+// zero, no clearing pass) on huge pages where the system allows: page faults, not probes,
+// dominate the cost of a big fresh table.
+template <class T>
+class ZeroedArray {
+public:
+    ZeroedArray() = default;
+    explicit ZeroedArray(size_t n) : p_(static_cast<T*>(zeroedAlloc(n * sizeof(T)))), n_(n) {}
+    ~ZeroedArray() { zeroedFree(p_, n_ * sizeof(T)); }
+    ZeroedArray(ZeroedArray&& o) noexcept : p_(o.p_), n_(o.n_) { o.p_ = nullptr, o.n_ = 0; }
+    ZeroedArray& operator=(ZeroedArray&& o) noexcept {
+        std::swap(p_, o.p_);
+        std::swap(n_, o.n_);
+        return *this;
+    }
+    T& operator[](size_t i) { return p_[i]; }
+    const T& operator[](size_t i) const { return p_[i]; }
+    size_t size() const { return n_; }
+    T* begin() { return p_; }
+    T* end() { return p_ + n_; }
+
+private:
+    static void* zeroedAlloc(size_t bytes);
+    static void zeroedFree(void* p, size_t bytes);
+    T* p_ = nullptr;
+    size_t n_ = 0;
+};
+void* zeroedAllocBytes(size_t bytes);
+void zeroedFreeBytes(void* p, size_t bytes);
+template <class T>
+void* ZeroedArray<T>::zeroedAlloc(size_t bytes) {
+    return zeroedAllocBytes(bytes);
+}
+template <class T>
+void ZeroedArray<T>::zeroedFree(void* p, size_t bytes) {
+    zeroedFreeBytes(p, bytes);
+}
+
 // Open-addressing set of non-zero 64-bit keys (pair keys never are zero).
 class PairSet {
 public:
@@ -37,7 +76,7 @@ public:
 
 private:
     void grow();
-    std::vector<uint64_t> slots_;
+    ZeroedArray<uint64_t> slots_;
     size_t count_ = 0;
     size_t mask_ = 0;
 };
