@@ -80,7 +80,7 @@ constexpr size_t kHugePage = size_t{2} << 20;
 
 void* zeroedAllocBytes(size_t bytes) {
     if (bytes == 0) return nullptr;
-    if (bytes < 2 * kHugePage) {
+    if (bytes < kHugePage / 2) {
         void* p = std::calloc(bytes, 1);
         if (!p) throw std::bad_alloc();
         return p;
@@ -101,7 +101,7 @@ void* zeroedAllocBytes(size_t bytes) {
 
 void zeroedFreeBytes(void* p, size_t bytes) {
     if (!p) return;
-    if (bytes < 2 * kHugePage) {
+    if (bytes < kHugePage / 2) {
         std::free(p);
         return;
     }
@@ -144,6 +144,7 @@ bool PairSet::contains(uint64_t key) const {
 NameSet::NameSet(size_t expected) {
     slots_.assign(tableSizeFor(expected), 0);
     mask_ = slots_.size() - 1;
+    shift_ = 32 - std::countr_zero(slots_.size());
 }
 
 void NameSet::grow() {
@@ -151,6 +152,7 @@ void NameSet::grow() {
     old.swap(slots_);
     slots_.assign(old.size() * 2, 0);
     mask_ = slots_.size() - 1;
+    shift_ = 32 - std::countr_zero(slots_.size());
     count_ = 0;
     for (int k : old)
         if (k) insert(k);
@@ -158,7 +160,7 @@ void NameSet::grow() {
 
 bool NameSet::insert(int name) {
     if (overLoad(count_, slots_.size())) grow();
-    for (size_t i = mix(static_cast<uint32_t>(name)) & mask_;; i = (i + 1) & mask_) {
+    for (size_t i = slotOf(name);; i = (i + 1) & mask_) {
         if (slots_[i] == name) return false;
         if (slots_[i] == 0) {
             slots_[i] = name;
@@ -169,7 +171,7 @@ bool NameSet::insert(int name) {
 }
 
 bool NameSet::contains(int name) const {
-    for (size_t i = mix(static_cast<uint32_t>(name)) & mask_;; i = (i + 1) & mask_) {
+    for (size_t i = slotOf(name);; i = (i + 1) & mask_) {
         if (slots_[i] == name) return true;
         if (slots_[i] == 0) return false;
     }

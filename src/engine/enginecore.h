@@ -92,9 +92,12 @@ public:
 
 private:
     void grow();
+    // Fibonacci hashing: one multiply, on the lookup path of every tuple a projection reads.
+    size_t slotOf(int name) const { return (static_cast<uint32_t>(name) * 2654435769u) >> shift_; }
     std::vector<int> slots_;
     size_t count_ = 0;
     size_t mask_ = 0;
+    int shift_ = 28;
 };
 
 // Open-addressing map from positive name numbers to non-negative ints.
