@@ -28,7 +28,7 @@ void writeNames(Vexa& vx, BufferedWriter& w) {
         char* rec = block.data();
         for (int k = first; k <= last; ++k, rec += dumpNameRecord) {
             const std::string_view t = vx.names.numName(k);
-            std::memcpy(rec, t.data(), std::min(t.size(), static_cast<size_t>(dumpNameRecord)));
+            std::memcpy(rec, t.data(), t.size());  // writedb made sure every name fits
         }
         w.putBytes(block.data(), static_cast<size_t>(last - first + 1) * dumpNameRecord);
     }
@@ -142,6 +142,15 @@ bool loadDump(Vexa& vx, std::ifstream& in, const std::string& fileName, Dump& d)
 
 void writedb(Vexa& vx, const std::string& fileName) {
     vx.out << "Outputting (compressed): " << fileName << '\n';
+    // A record holds at most 4095 bytes: refuse rather than write a dump that reads back
+    // with a name cut short.
+    for (int k = 1; k <= vx.names.nameCount(); ++k) {
+        if (vx.names.numName(k).size() > static_cast<size_t>(dumpNameRecord)) {
+            vx.out << "***Error: Name number " << k << " is longer than " << dumpNameRecord
+                   << " characters; no dump written to '" << fileName << "'\n";
+            return;
+        }
+    }
     auto f = openForWrite(vx, fileName);
     if (!f) return;
     const TupleStore& db = vx.db;
