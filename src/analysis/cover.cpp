@@ -1,0 +1,67 @@
+// Covered sets: what a set of entities reaches through a relation and alone uses.
+#include "analysis/analysis.h"
+#include "analysis/relgraph.h"
+#include "factbase/marks.h"
+#include "interpreter/commands.h"
+#include "language/values.h"
+
+SetPtr coveredSetIn(Vexa& vx, const Set& covering, RelGraph& g) {
+    putLabelledList(vx, vx.out, covering, "Make covered set for", true);
+    g.refresh();
+    SetPtr res = sameSet(covering);
+    NameMarks inRes(vx.marks);
+    for (int x : *res) inRes.set(x);
+    for (;;) {
+        // Candidates: what res reaches and does not hold yet, in name-number order.
+        SetPtr reached = projectForward(vx, g, *res);
+        std::vector<int> cand;
+        for (int x : *reached)
+            if (!inRes.test(x)) cand.push_back(x);
+        // A candidate used from outside res and the surviving candidates drops out, and
+        // with it every candidate it uses: the same fixed point as removing them in rounds.
+        NameMarks inCand(vx.marks);
+        for (int x : cand) inCand.set(x);
+        std::vector<int> dropped;
+        for (int x : cand) {
+            for (int f : g.sources(x)) {
+                if (!inRes.test(f) && !inCand.test(f)) {
+                    inCand.unset(x);
+                    dropped.push_back(x);
+                    break;
+                }
+            }
+        }
+        while (!dropped.empty()) {
+            const int x = dropped.back();
+            dropped.pop_back();
+            for (int y : g.targets(x)) {
+                if (inCand.test(y)) {
+                    inCand.unset(y);
+                    dropped.push_back(y);
+                }
+            }
+        }
+        bool grew = false;
+        for (int x : cand) {
+            if (!inCand.test(x)) continue;
+            setInsert(vx, x, *res);
+            inRes.set(x);
+            grew = true;
+        }
+        if (!grew) return res;
+    }
+}
+
+SetPtr coveredSet(Vexa& vx, const Set& covering, std::string_view relName) {
+    RelGraph g(vx, vx.names.nameNum(relName));
+    return coveredSetIn(vx, covering, g);
+}
+
+bool cmdCover(Vexa& vx, LoopCtx& c) {
+    const Words& w = c.words;
+    if (w[1] == "=") vx.out << "***Please replace = by :=\n";
+    SetRef x = evalSet(vx, w[3]);
+    SetPtr res = coveredSet(vx, *x, w[4]);
+    assignSetVar(vx, w[0], std::move(res));
+    return true;
+}

@@ -1,0 +1,64 @@
+// Helpers shared by the analysis commands: adjacency of one relation, projections through
+// it, and the compacting scan over the store.
+#pragma once
+#include <span>
+#include <vector>
+
+#include "factbase/tuplestore.h"
+#include "interpreter/vexa.h"
+
+// Both directions of one relation, sorted once, so that the repeated projections of small
+// sets (covered sets, clustering) cost their neighbourhood rather than a pass over the store.
+class RelGraph {
+public:
+    RelGraph(Vexa& vx, int rel);
+    // Picks up tuples of the relation appended since the graph was built.
+    void refresh();
+    // Targets of the tuples with this source, and sources of the tuples with this target,
+    // each in store order (repeats kept).
+    std::span<const int> targets(int src) const { return lookup(fKey_, fVal_, src); }
+    std::span<const int> sources(int trg) const { return lookup(bKey_, bVal_, trg); }
+    int rel() const { return rel_; }
+
+private:
+    void build();
+    static std::span<const int> lookup(const std::vector<int>& keys, const std::vector<int>& vals, int k);
+    Vexa& vx_;
+    int rel_;
+    size_t built_ = 0;  // tuples of the relation when built
+    std::vector<int> fKey_, fVal_, bKey_, bVal_;
+};
+
+// s . R as a set in name-number order. Past the set capacity it keeps the first names and
+// says so, as every projection does.
+SetPtr projectForward(Vexa& vx, const RelGraph& g, const Set& s);
+
+// One pass over positions 1..DBSize: `dies(i)` decides on tuple i (and may rewrite its source
+// and target first); survivors move down in order. Returns the number deleted.
+template <class Dies>
+int compactStoreWhere(Vexa& vx, Dies&& dies) {
+    TupleStore& db = vx.db;
+    const int n = db.DBSize;
+    int d = 0;
+    for (int i = 1; i <= n; ++i) {
+        if (dies(i)) {
+            ++d;
+        } else if (d) {
+            db.DBRel[i - d] = db.DBRel[i];
+            db.DBSrc[i - d] = db.DBSrc[i];
+            db.DBTrg[i - d] = db.DBTrg[i];
+        }
+    }
+    if (d) {
+        db.DBSize -= d;
+        db.DBRel.resize(db.DBSize + 1);
+        db.DBSrc.resize(db.DBSize + 1);
+        db.DBTrg.resize(db.DBSize + 1);
+        invalidateRelIndex(vx);
+    }
+    return d;
+}
+
+// The covered set of `covering` through the graph's relation (see coveredSet), for callers
+// that compute many of them over one relation.
+SetPtr coveredSetIn(Vexa& vx, const Set& covering, RelGraph& g);

@@ -1,0 +1,41 @@
+// Repair of names that an extractor marked with carets (fixfix).
+#include "analysis/analysis.h"
+#include "analysis/relgraph.h"
+#include "interpreter/commands.h"
+
+namespace {
+
+std::string_view cleaned(std::string_view name) {
+    if (name.starts_with("*^")) name.remove_prefix(2);
+    if (name.starts_with("^")) name.remove_prefix(1);
+    return name;
+}
+
+}  // namespace
+
+void fixfix(Vexa& vx) {
+    NameTable& names = vx.names;
+    const int call = names.nameNum("call"), fetch = names.nameNum("fetch"), store = names.nameNum("store");
+    const int filedcl = names.nameNum("filedcl"), filedef = names.nameNum("filedef");
+    TupleStore& db = vx.db;
+    compactStoreWhere(vx, [&](int i) {
+        const int rel = db.DBRel[i];
+        const bool useRel = rel == call || rel == fetch || rel == store;
+        if (!useRel && rel != filedcl && rel != filedef) return false;
+        if (useRel) {
+            // The source keeps what precedes a later caret: "*^main^3" becomes "main".
+            std::string_view src = cleaned(names.numName(db.DBSrc[i]));
+            const size_t caret = src.find('^', 1);
+            if (caret != std::string_view::npos) src = src.substr(0, caret);
+            db.DBSrc[i] = names.nameNum(std::string(src));
+        }
+        const std::string trg(cleaned(names.numName(db.DBTrg[i])));
+        db.DBTrg[i] = names.nameNum(trg);
+        return trg.find('^') != std::string::npos;
+    });
+}
+
+bool cmdFixfix(Vexa& vx, LoopCtx&) {
+    fixfix(vx);
+    return true;
+}

@@ -1,0 +1,63 @@
+// Grax writer: the tuple store as "<grax>" edge lines and TA attribute lines
+// (putgraxfacts, putgraxschema), with a trace line per triple.
+#include "formats/ta/prefixes.h"
+#include "formats/ta/writer.h"
+#include "interpreter/commands.h"
+#include "interpreter/vexa.h"
+#include "language/values.h"
+
+namespace {
+// `isFact` tells the two levels apart; nothing written depends on it.
+void outputGraxTuple(Vexa& vx, bool /*isFact*/, std::string& out, int srcNo, int relNo, int trgNo) {
+    std::string_view src = vx.names.numName(srcNo), rel = vx.names.numName(relNo),
+                     trg = vx.names.numName(trgNo);
+    vx.out << "###outputGraxTuple: " << src << "=" << srcNo << " " << rel << "=" << relNo << " "
+           << trg << "=" << trgNo << '\n';
+    if (ta::hasPrefix(rel, ta::schemePrefix)) {
+        for (std::string_view* s : {&src, &rel, &trg})
+            if (ta::hasPrefix(*s, ta::schemePrefix)) s->remove_prefix(ta::schemePrefix.size());
+    }
+    if (ta::hasPrefix(rel, ta::attributePrefix)) {
+        rel.remove_prefix(ta::attributePrefix.size());
+        ta::appendAttributeLine(vx, out, src, rel, trg);
+        return;
+    }
+    out += "<edge type ";
+    ta::appendPlainQuoted(out, rel);
+    out += "\talpha = ";
+    ta::appendPlainQuoted(out, src);
+    out += "\tomega = ";
+    ta::appendPlainQuoted(out, trg);
+    out += " >\n";
+}
+
+// `facts` is true for putgraxfacts; both commands write the same file.
+void putgrax(Vexa& vx, const std::string& fileName, bool /*facts*/) {
+    vx.out << "Outputting Grax: " << fileName << '\n';
+    ta::BlockWriter w(vx, fileName);
+    if (!w.isOpen()) {
+        vx.out << "Sorry, can't output file " << fileName << '\n';
+        return;
+    }
+    const TupleStore& db = vx.db;
+    w.buffer() += "<grax>\n";
+    for (int i = 1; i <= db.DBSize; ++i) {
+        const bool isFact = ta::whatSection(vx.names.numName(db.DBRel[i])) >= 3;
+        outputGraxTuple(vx, isFact, w.buffer(), db.DBSrc[i], db.DBRel[i], db.DBTrg[i]);
+        w.flushIfFull();
+        if (vx.opt.progress && i % 1000 == 0) ta::progressLine(vx, i);
+    }
+    w.buffer() += "</grax>\n";
+    if (w.finish()) vx.out << "Wrote " << db.DBSize << " Grax facts into file " << fileName << '\n';
+}
+}  // namespace
+
+bool cmdPutgraxfacts(Vexa& vx, LoopCtx& ctx) {
+    putgrax(vx, evalSTRING(vx, ctx.words[1]), true);
+    return true;
+}
+
+bool cmdPutgraxschema(Vexa& vx, LoopCtx& ctx) {
+    putgrax(vx, evalSTRING(vx, ctx.words[1]), false);
+    return true;
+}

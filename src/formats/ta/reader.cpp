@@ -1,0 +1,359 @@
+// TA reader: the parser's states, sections at both levels, entities, lists and the
+// getta/addta commands.
+#include "formats/ta/reader.h"
+
+#include <string>
+#include <vector>
+
+#include "factbase/tuplestore.h"
+#include "formats/ta/prefixes.h"
+#include "formats/ta/scanner.h"
+#include "interpreter/commands.h"
+#include "interpreter/vexa.h"
+#include "language/values.h"
+
+namespace {
+
+struct Keywords {
+    int scheme, fact, tuple, attribute, tupleColon, attributeColon, instance, inherit;
+};
+
+enum class State { FreshStart, Header, Tuples, Attributes, End };
+
+class TAParser {
+public:
+    explicit TAParser(Vexa& vx) : vx_(vx), names_(vx.names), scan_(vx) {}
+
+    bool parse(const std::string& fileName, const std::function<void()>& opened) {
+        kw_.scheme = names_.nameNum("SCHEME");
+        kw_.fact = names_.nameNum("FACT");
+        kw_.tuple = names_.nameNum("TUPLE");
+        kw_.attribute = names_.nameNum("ATTRIBUTE");
+        kw_.tupleColon = names_.nameNum("TUPLE:");
+        kw_.attributeColon = names_.nameNum("ATTRIBUTE:");
+        kw_.instance = names_.nameNum(ta::instanceRelation);
+        kw_.inherit = names_.nameNum(ta::inheritRelation);
+        if (!scan_.open(fileName)) return false;
+        tn_ = scan_.names();
+        if (opened) opened();
+        if (!isSection(t())) syntaxError("Missing SCHEME or FACT: ");
+        State state = State::FreshStart;
+        while (state != State::End) {
+            switch (state) {
+            case State::FreshStart: state = freshStart(); break;
+            case State::Header: state = header(); break;
+            case State::Tuples: state = tuples(); break;
+            case State::Attributes: state = attributes(); break;
+            case State::End: break;
+            }
+        }
+        scan_.close();
+        return true;
+    }
+
+private:
+    int t() const { return scan_.token().no; }
+    int n() const { return scan_.nextToken().no; }
+    void advance() { scan_.scan(); }
+    void skip(int k) {
+        while (k-- > 0) advance();
+    }
+    bool isSection(int tok) const { return tok == kw_.scheme || tok == kw_.fact; }
+    std::string_view text(int tok) const { return names_.numName(tok); }
+    void install(int src, int rel, int trg) { insertDB(vx_, src, rel, trg); }
+
+    void syntaxError(const char* msg) {
+        const TAToken& tok = scan_.token();
+        vx_.out << "***TA Syntax error[" << text(tok.fileNum) << ":" << tok.lineNo << "]: " << msg
+                << "'" << text(tok.no) << " " << text(n()) << " ... '\n";
+    }
+
+    State freshStart() {
+        if (isSection(t())) return State::Header;
+        scheme_ = false;
+        if (n() == tn_.leftBrace) {
+            vx_.out << "***Warning: Assuming '" << text(t()) << " { ... ' is a fact attribute\n";
+            return State::Attributes;
+        }
+        vx_.out << "***Warning: Assuming '" << text(t()) << " " << text(n())
+                << " ... ' is a fact tuple\n";
+        return State::Tuples;
+    }
+
+    State header() {
+        scheme_ = t() == kw_.scheme;
+        advance();
+        if (t() == kw_.tuple || t() == kw_.attribute) {
+            const bool tuples = t() == kw_.tuple;
+            advance();
+            if (t() == tn_.colon)
+                advance();
+            else
+                syntaxError("Missing colon ':' in ");
+            return tuples ? State::Tuples : State::Attributes;
+        }
+        if (t() == kw_.tupleColon || t() == kw_.attributeColon) {
+            const bool tuples = t() == kw_.tupleColon;
+            syntaxError("Missing space before ':' in ");
+            advance();
+            return tuples ? State::Tuples : State::Attributes;
+        }
+        syntaxError("Bad token follows SCHEME in: ");
+        skip(3);
+        return State::End;
+    }
+
+    // Checks the source or target of a tuple; End or FreshStart when it cannot be one.
+    bool tupleElementOk(State& next) {
+        if (t() == tn_.eof) {
+            syntaxError("Unexpected EOF in: ");
+            next = State::End;
+            return false;
+        }
+        if (isSection(t())) {
+            syntaxError("Order error in: ");
+            next = State::FreshStart;
+            return false;
+        }
+        return true;
+    }
+
+    State tuples() {
+        for (;;) {
+            if (t() == tn_.eof) return State::End;
+            if (n() == tn_.leftBrace || t() == tn_.leftParen) {
+                syntaxError("Order error in: ");
+                return State::Attributes;
+            }
+            if (isSection(t())) return State::FreshStart;
+            State next;
+            int rel = t();
+            advance();
+            if (!tupleElementOk(next)) return next;
+            int src = t();
+            advance();
+            if (!tupleElementOk(next)) return next;
+            int trg = t();
+            advance();
+            if (scheme_) {
+                src = ta::addSchemePrefix(names_, src);
+                trg = ta::addSchemePrefix(names_, trg);
+                if (rel != kw_.inherit) rel = ta::addSchemePrefix(names_, rel);
+            } else if (rel == kw_.instance) {
+                trg = ta::addSchemePrefix(names_, trg);
+            }
+            install(src, rel, trg);
+        }
+    }
+
+    State attributes() {
+        for (;;) {  // one entity block per pass
+            if (t() == tn_.eof) return State::End;
+            if (isSection(t())) return State::FreshStart;
+            int entity;
+            if (t() == tn_.leftParen) {
+                entity = parenthesisedEntity();
+            } else {
+                if (n() != tn_.leftBrace) return State::FreshStart;
+                entity = t();
+                advance();
+            }
+            if (scheme_) entity = ta::addSchemePrefix(names_, entity);
+            if (t() != tn_.leftBrace) return State::FreshStart;
+            if (n() == tn_.rightBrace) {
+                skip(2);
+                continue;
+            }
+            advance();
+            for (;;) {  // one attribute per pass
+                if (t() == tn_.eof) {
+                    syntaxError("Unexpected EOF in: ");
+                    return State::End;
+                }
+                if (isSection(t())) {
+                    syntaxError("Order error in: ");
+                    return State::FreshStart;
+                }
+                const int rel = ta::addPrefix(
+                    names_, scheme_ ? ta::schemeAttributePrefix : ta::attributePrefix, t());
+                advance();
+                int value = tn_.noAttribute;
+                if (t() == tn_.equal) {
+                    advance();
+                    if (t() == tn_.leftParen) {
+                        value = list();
+                    } else {
+                        value = t();
+                        advance();
+                    }
+                }
+                if (value == tn_.eof) {
+                    syntaxError("Unexpected EOF in: ");
+                    return State::End;
+                }
+                if (isSection(value)) {
+                    syntaxError("Order error in: ");
+                    return State::FreshStart;
+                }
+                if (scheme_) value = ta::addSchemePrefix(names_, value);
+                install(entity, rel, value);
+                if (t() == tn_.leftBrace) {
+                    syntaxError("Nested attributes not supported: ");
+                    skip(3);
+                    break;
+                }
+                if (t() == tn_.rightBrace) {
+                    advance();
+                    break;
+                }
+            }
+        }
+    }
+
+    // "(" X ")" or "(" R S T ")"; t is "(".
+    int parenthesisedEntity() {
+        advance();
+        const int r = t();
+        if (n() == tn_.rightParen) {
+            std::string s;
+            s += ta::entityOpen;
+            s += text(r);
+            s += ta::entityClose;
+            skip(2);
+            return names_.nameNum(s);
+        }
+        advance();
+        const int s = t();
+        const int trg = n();
+        skip(2);
+        if (t() != tn_.rightParen) {
+            syntaxError("Expected ')' in: ");
+            advance();
+            return tn_.leftParen;
+        }
+        advance();
+        const size_t len = text(r).size() + text(s).size() + text(trg).size();
+        if (len + 8 > ta::maxEdgeName) {
+            syntaxError("Edge takes > 255 char's: ");
+            return names_.nameNum("###DummyEDGE###");
+        }
+        std::string e;
+        e += ta::edgeOpen;
+        e += text(r);
+        e += ta::separator;
+        e += text(s);
+        e += ta::separator;
+        e += text(trg);
+        e += ta::edgeClose;
+        const int edge = names_.nameNum(e);
+        install(s, r, trg);
+        return edge;
+    }
+
+    // Appends a piece to a list text of at most maxNameLength characters; past that the
+    // piece overwrites the end, so the text keeps its length and still closes with "_]".
+    void appendToList(std::string& listText, std::string_view piece) {
+        if (listText.size() + piece.size() <= static_cast<size_t>(maxNameLength)) {
+            listText += piece;
+            return;
+        }
+        vx_.out << "***Error: Can't handle long list: " << listText.substr(0, 20) << " ...\n";
+        const size_t len = listText.size();
+        if (piece.size() >= len) {
+            listText.assign(piece.substr(piece.size() - len));
+        } else {
+            listText.resize(len - piece.size());
+            listText += piece;
+        }
+    }
+
+    // A list value; t is "(". Nested lists are kept on a stack of their own so that deep
+    // nesting in a file cannot exhaust the call stack.
+    int list() {
+        struct Open {
+            std::string text;
+            bool first = true;
+        };
+        std::vector<Open> open;
+        open.push_back({std::string(ta::edgeOpen), true});
+        advance();
+        for (;;) {
+            Open& cur = open.back();
+            bool closes = false;
+            if (t() == tn_.rightParen) {
+                advance();
+                closes = true;
+            } else if (t() == tn_.eof) {
+                appendToList(cur.text, text(t()));
+                closes = true;
+            } else {
+                if (!cur.first) appendToList(cur.text, ta::separator);
+                cur.first = false;
+                if (t() == tn_.leftParen) {
+                    advance();
+                    open.push_back({std::string(ta::edgeOpen), true});
+                } else {
+                    appendToList(cur.text, text(t()));
+                    advance();
+                }
+            }
+            if (!closes) continue;
+            appendToList(cur.text, ta::edgeClose);
+            const int listNo = names_.nameNum(cur.text);
+            const int value = names_.nameNum(std::string(ta::listPrefix) + std::to_string(listNo));
+            open.pop_back();
+            if (open.empty()) return value;
+            appendToList(open.back().text, text(value));
+        }
+    }
+
+    Vexa& vx_;
+    NameTable& names_;
+    TAScan scan_;
+    Keywords kw_{};
+    TATokenNames tn_;
+    bool scheme_ = false;  // level of the current section
+};
+
+void emptyTuples(Vexa& vx) {
+    TupleStore& db = vx.db;
+    db.DBSize = 0;
+    db.DBRel.assign(1, 0);
+    db.DBSrc.assign(1, 0);
+    db.DBTrg.assign(1, 0);
+    invalidateRelIndex(vx);
+}
+
+}  // namespace
+
+bool parseTA(Vexa& vx, const std::string& fileName, const std::function<void()>& opened) {
+    TAParser parser(vx);
+    return parser.parse(fileName, opened);
+}
+
+void getta(Vexa& vx, const std::string& fileName, bool gettingTA) {
+    vx.out << "Inputting TA: " << fileName << '\n';
+    int whereStart = vx.db.DBSize;
+    // The store is emptied only once the file is known to open, so a replacing read of a
+    // missing file keeps the fact base.
+    parseTA(vx, fileName, [&] {
+        if (gettingTA) {
+            emptyTuples(vx);
+            whereStart = 0;
+        }
+    });
+    vx.out << "Read " << vx.db.DBSize - whereStart << " tuples into DB from TA file " << fileName
+           << '\n';
+    vx.out << "   DB size is " << vx.db.DBSize << '\n';
+    findRelationNames(vx, whereStart);
+}
+
+bool cmdGetta(Vexa& vx, LoopCtx& ctx) {
+    getta(vx, evalSTRING(vx, ctx.words[1]), true);
+    return true;
+}
+
+bool cmdAddta(Vexa& vx, LoopCtx& ctx) {
+    getta(vx, evalSTRING(vx, ctx.words[1]), false);
+    return true;
+}

@@ -1,0 +1,13 @@
+// TA reader: parses TA files into prefixed triples of the tuple store (getta, addta).
+#pragma once
+#include <functional>
+#include <string>
+
+struct Vexa;
+
+// Parses one TA file, appending its triples with insertDB. `opened` runs once the file is
+// known to open, before the first triple. Returns whether the file could be opened.
+bool parseTA(Vexa& vx, const std::string& fileName, const std::function<void()>& opened = {});
+
+// The command routine: `gettingTA` true replaces the fact base (getta), false adds (addta).
+void getta(Vexa& vx, const std::string& fileName, bool gettingTA);

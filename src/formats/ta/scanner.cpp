@@ -1,0 +1,282 @@
+// TA scanner: logical lines, comments, quoted tokens, special characters and INCLUDE.
+#include "formats/ta/scanner.h"
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "interpreter/vexa.h"
+
+namespace {
+constexpr int notSpecial = -23;
+constexpr char eofMark = '\x7f';
+constexpr size_t blockSize = 1 << 18;
+const char* const specialChars = "={}()";
+}  // namespace
+
+// One open TA file: its block buffer, the current logical line and its own token pair.
+class TAFileScanner {
+public:
+    TAFileScanner(Vexa& vx, const std::array<int, 256>& specials, int eofToken)
+        : vx_(vx), specials_(specials), eofToken_(eofToken) {
+        for (int c = 0; c < 256; ++c)
+            wordStop_[c] = specials[c] != notSpecial || c == ' ' || c == '\t' || c == '\n' ||
+                           c == static_cast<unsigned char>(eofMark);
+    }
+    ~TAFileScanner() { closeStream(); }
+
+    bool open(const std::string& path) {
+        lineNo_ = physLineNo_ = 0;
+        fileName_ = path;
+        fileNum_ = vx_.names.nameNum(path);
+        token_.fileNum = next_.fileNum = fileNum_;
+        std::error_code ec;
+        if (!std::filesystem::is_directory(path, ec)) f_ = std::fopen(path.c_str(), "rb");
+        if (!f_) {
+            vx_.out << "***Error: Can't open TA file '" << path << "'\n";
+            return false;
+        }
+        buf_.reset(new char[blockSize]);
+        collectLine();
+        return true;
+    }
+
+    void closeStream() {
+        if (f_) std::fclose(f_);
+        f_ = nullptr;
+    }
+
+    // One step: the look-ahead becomes the token and a new look-ahead is read.
+    void scan() {
+        token_ = next_;
+        skipWhiteSpace();
+        next_.lineNo = lineNo_;
+        next_.fileNum = fileNum_;
+        const char c = line_[pos_];
+        const int special = specials_[static_cast<unsigned char>(c)];
+        if (special != notSpecial) {
+            next_.no = special;
+            ++pos_;
+        } else if (c == eofMark) {
+            next_.no = eofToken_;  // the position stays: every later step is the end too
+        } else if (c == '"' || c == '\'') {
+            next_.no = vx_.names.nameNum(quotedToken(c));
+        } else {
+            const size_t start = pos_;
+            while (!wordStop_[static_cast<unsigned char>(line_[pos_])]) ++pos_;
+            next_.no = vx_.names.nameNum(std::string_view(line_).substr(start, pos_ - start));
+        }
+    }
+
+    const TAToken& token() const { return token_; }
+    const TAToken& nextToken() const { return next_; }
+    const std::string& fileName() const { return fileName_; }
+
+private:
+    bool moreChars() {
+        if (bufPos_ < bufLen_) return true;
+        if (!f_ || ended_) return false;
+        bufLen_ = std::fread(buf_.get(), 1, blockSize, f_);
+        bufPos_ = 0;
+        if (bufLen_ == 0) ended_ = true;
+        return bufLen_ > 0;
+    }
+
+    // Appends one physical line and its newline to the logical line, or the end mark.
+    void getOnePhysicalLine() {
+        if (!moreChars()) {
+            line_.push_back(eofMark);
+            return;
+        }
+        ++physLineNo_;
+        while (moreChars()) {
+            const char* s = buf_.get() + bufPos_;
+            const size_t avail = bufLen_ - bufPos_;
+            const char* nl = static_cast<const char*>(std::memchr(s, '\n', avail));
+            const size_t take = nl ? static_cast<size_t>(nl - s) : avail;
+            const size_t room = TAScan::maxLineLength - line_.size();
+            if (take > room) {
+                line_.append(s, room);
+                vx_.out << "***Error: Line too long: " << line_.substr(0, 20) << " ...\n";
+                ended_ = true;  // the rest of the file is dropped
+                bufPos_ = bufLen_;
+                break;
+            }
+            line_.append(s, take);
+            bufPos_ += take;
+            if (nl) {
+                ++bufPos_;
+                break;
+            }
+        }
+        line_.push_back('\n');
+    }
+
+    // Joins physical lines that end in a backslash into one logical line.
+    void collectLine() {
+        lineNo_ = physLineNo_ + 1;
+        line_.clear();
+        for (;;) {
+            getOnePhysicalLine();
+            if (line_.size() == 1) break;
+            if (line_[line_.size() - 2] != '\\') break;
+            line_.resize(line_.size() - 2);
+        }
+        pos_ = 0;
+    }
+
+    // Blanks, tabs, line ends and "//" comments; stops at a token or the end mark.
+    void skipWhiteSpace() {
+        for (;;) {
+            const char c = line_[pos_];
+            if (c == eofMark) return;
+            if (c == '\n' || (c == '/' && line_[pos_ + 1] == '/')) {
+                collectLine();
+            } else if (c == ' ' || c == '\t') {
+                ++pos_;
+            } else {
+                return;
+            }
+        }
+    }
+
+    std::string_view quotedToken(char quote) {
+        ++pos_;
+        tokenBuffer_.clear();
+        const size_t last = line_.size() - 1;  // the line's newline or end mark
+        for (;;) {
+            if (pos_ >= last) {
+                vx_.out << "***Error: [" << fileName_ << ":" << lineNo_
+                        << "]: Missing final quote on string\n";
+                break;
+            }
+            const char c = line_[pos_];
+            if (c == quote) {
+                ++pos_;
+                break;
+            }
+            const char d = line_[pos_ + 1];
+            if (c == '\\' && (d == '"' || d == '\'' || d == '\\')) {
+                tokenBuffer_.push_back(d);
+                pos_ += 2;
+            } else {
+                tokenBuffer_.push_back(c);
+                ++pos_;
+            }
+        }
+        return tokenBuffer_;
+    }
+
+    Vexa& vx_;
+    const std::array<int, 256>& specials_;
+    std::array<bool, 256> wordStop_{};
+    int eofToken_;
+    TAToken token_, next_;
+    std::string fileName_ = "### dummy ###";
+    int fileNum_ = 0;
+    int lineNo_ = 0, physLineNo_ = 0;
+    std::string line_ = std::string(1, eofMark);
+    size_t pos_ = 0;
+    std::string tokenBuffer_;
+    std::FILE* f_ = nullptr;
+    std::unique_ptr<char[]> buf_;
+    size_t bufPos_ = 0, bufLen_ = 0;
+    bool ended_ = false;
+};
+
+TAScan::TAScan(Vexa& vx) : vx_(vx) {}
+
+TAScan::~TAScan() { close(); }
+
+void TAScan::initGlobals() {
+    NameTable& nt = vx_.names;
+    names_.equal = nt.nameNum("=");
+    names_.leftBrace = nt.nameNum("{");
+    names_.rightBrace = nt.nameNum("}");
+    names_.leftParen = nt.nameNum("(");
+    names_.rightParen = nt.nameNum(")");
+    names_.colon = nt.nameNum(":");
+    names_.eof = nt.nameNum("### EOF ###");
+    names_.eol = nt.nameNum("\n");
+    names_.include = nt.nameNum("INCLUDE");
+    names_.noAttribute = nt.nameNum("No_Attr");
+    char2NumToken_.fill(notSpecial);
+    const int special[] = {names_.equal, names_.leftBrace, names_.rightBrace, names_.leftParen,
+                           names_.rightParen};
+    for (int i = 0; i < 5; ++i) char2NumToken_[static_cast<unsigned char>(specialChars[i])] = special[i];
+}
+
+bool TAScan::push(const std::string& path) {
+    stack_.push_back(std::make_unique<TAFileScanner>(vx_, char2NumToken_, names_.eof));
+    if (stack_.back()->open(path)) return true;
+    stack_.pop_back();
+    return false;
+}
+
+void TAScan::pop() { stack_.pop_back(); }
+
+void TAScan::copyTop() {
+    token_ = stack_.back()->token();
+    next_ = stack_.back()->nextToken();
+}
+
+bool TAScan::open(const std::string& fileNm) {
+    close();
+    initGlobals();
+    nestingLimitHit_ = false;
+    if (!push(fileNm)) return false;
+    scan();
+    scan();
+    return true;
+}
+
+void TAScan::close() { stack_.clear(); }
+
+bool TAScan::isOnStack(const std::string& path) {
+    std::error_code ec;
+    const auto target = std::filesystem::canonical(path, ec);
+    if (ec) return false;
+    for (const auto& s : stack_) {
+        std::error_code ec2;
+        if (std::filesystem::canonical(s->fileName(), ec2) == target && !ec2) return true;
+    }
+    return false;
+}
+
+void TAScan::scan() {
+    if (stack_.empty()) return;
+    // Every step of an INCLUDE or of the end of an included file asks for two more
+    // steps; counting them instead of recursing keeps long runs of includes flat.
+    int pending = 1;
+    while (pending-- > 0) {
+        stack_.back()->scan();
+        copyTop();
+        if (token_.no == names_.include) {
+            stack_.back()->scan();
+            copyTop();
+            const std::string name = vx_.names.numNameStr(token_.no);
+            if (next_.no != names_.colon)
+                vx_.out << "***Error: Missing colon ':' after: INCLUDE " << name << '\n';
+            if (static_cast<int>(stack_.size()) >= maxFiles) {
+                vx_.out << "***Error: Too many INCLUDE files nested\n";
+                nestingLimitHit_ = true;
+                continue;
+            }
+            std::error_code ec;
+            const std::string path = std::filesystem::current_path(ec).string() + "/" + name;
+            if (nestingLimitHit_ && isOnStack(path)) {
+                vx_.out << "***Error: Too many INCLUDE files nested\n";
+                continue;
+            }
+            if (!push(path)) {
+                copyTop();
+                continue;
+            }
+            pending += 2;
+        } else if (token_.no == names_.eof && stack_.size() > 1) {
+            pop();
+            pending += 2;
+        }
+    }
+}

@@ -1,0 +1,61 @@
+// TA scanner: turns a TA file and the files it INCLUDEs into tokens that are name numbers,
+// with one token of look-ahead.
+#pragma once
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct Vexa;
+
+struct TAToken {
+    int no = 0;       // name number of the token's text; 0 before the first step
+    int lineNo = 0;   // logical line on which the token starts
+    int fileNum = 0;  // name number of the path of the token's file
+};
+
+// Name numbers of the scanner's own tokens, interned at every open in this order.
+struct TATokenNames {
+    int equal = 0, leftBrace = 0, rightBrace = 0, leftParen = 0, rightParen = 0;
+    int colon = 0, eof = 0, eol = 0, include = 0, noAttribute = 0;
+};
+
+class TAFileScanner;
+
+class TAScan {
+public:
+    static constexpr int maxFiles = 40;        // INCLUDE nesting, main file counted
+    static constexpr size_t maxLineLength = 764;
+
+    explicit TAScan(Vexa& vx);
+    ~TAScan();
+    TAScan(const TAScan&) = delete;
+    TAScan& operator=(const TAScan&) = delete;
+
+    // Starts reading fileNm; on success token() and nextToken() are its first two tokens.
+    bool open(const std::string& fileNm);
+    // One step, with INCLUDE and end-of-include handled.
+    void scan();
+    const TAToken& token() const { return token_; }
+    const TAToken& nextToken() const { return next_; }
+    // Closes every open file.
+    void close();
+    const TATokenNames& names() const { return names_; }
+
+private:
+    void initGlobals();
+    bool push(const std::string& path);
+    void pop();
+    void copyTop();
+    bool isOnStack(const std::string& path);
+
+    Vexa& vx_;
+    TATokenNames names_;
+    std::array<int, 256> char2NumToken_{};
+    std::vector<std::unique_ptr<TAFileScanner>> stack_;  // size() is the number of open files
+    TAToken token_, next_;
+    // Set once the nesting limit has been reached: from then on an INCLUDE of a file that
+    // is already open is refused too, so a file that includes itself twice cannot make
+    // the read grow exponentially.
+    bool nestingLimitHit_ = false;
+};

@@ -1,0 +1,268 @@
+// TA writer: sections, tuple and attribute lines, entities and lists spelled out (putta).
+#include "formats/ta/writer.h"
+
+#include <array>
+#include <cstdio>
+#include <unordered_set>
+#include <vector>
+
+#include "formats/fileaccess.h"
+#include "formats/ta/prefixes.h"
+#include "interpreter/commands.h"
+#include "interpreter/vexa.h"
+#include "language/values.h"
+
+namespace ta {
+
+int whatSection(std::string_view rel) {
+    if (hasPrefix(rel, schemeAttributePrefix)) return 2;
+    if (hasPrefix(rel, schemePrefix)) return 1;
+    if (hasPrefix(rel, attributePrefix)) return 4;
+    return 3;
+}
+
+const char* sectionHeader(int section) {
+    switch (section) {
+    case 1: return "SCHEME TUPLE :";
+    case 2: return "SCHEME ATTRIBUTE :";
+    case 3: return "FACT TUPLE :";
+    default: return "FACT ATTRIBUTE :";
+    }
+}
+
+namespace {
+// Character classes for one pass over a name: 1 blank, tab, newline or double quote (the
+// basic quoting rule); 2 a character that ends or splits an unquoted word.
+constexpr std::array<unsigned char, 256> charClasses = [] {
+    std::array<unsigned char, 256> c{};
+    for (unsigned char ch : std::string_view(" \t\n\"")) c[ch] = 1;
+    for (unsigned char ch : std::string_view("={}()\x7f")) c[ch] = 2;
+    return c;
+}();
+
+// Bit 1: the basic rule quotes the name; bit 2: the name holds a splitting character.
+int classify(std::string_view name) {
+    int k = 0;
+    for (unsigned char ch : name) k |= charClasses[ch];
+    return k;
+}
+
+bool holdsBlankOrQuote(std::string_view name) { return name.empty() || (classify(name) & 1); }
+
+// Names the scanner would not give back as one word of the same text.
+bool breaksAsWord(std::string_view name, int classes) {
+    return (classes & 2) || hasPrefix(name, "//") || hasPrefix(name, "'") ||
+           (!name.empty() && name.back() == '\\');
+}
+
+// Inside double quotes a backslash before a quote or a backslash is an escape, so such a
+// backslash (or one before the closing quote) must itself be escaped.
+bool backslashNeedsEscape(std::string_view name) {
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name[i] != '\\') continue;
+        if (i + 1 == name.size() || name[i + 1] == '\\' || name[i + 1] == '\'') return true;
+    }
+    return false;
+}
+
+void appendQuoted(std::string& out, std::string_view name, bool escape) {
+    out += '"';
+    if (!escape) {
+        out += name;
+    } else {
+        for (char c : name) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+    }
+    out += '"';
+}
+}  // namespace
+
+void appendPlainQuoted(std::string& out, std::string_view name) {
+    if (!holdsBlankOrQuote(name)) {
+        out += name;
+        return;
+    }
+    appendQuoted(out, name, name.find('"') != std::string_view::npos);
+}
+
+void appendTAName(std::string& out, std::string_view name) {
+    const int classes = classify(name);
+    if (!name.empty() && !(classes & 1) && !breaksAsWord(name, classes)) {
+        out += name;
+        return;
+    }
+    appendQuoted(out, name, name.find('"') != std::string_view::npos || backslashNeedsEscape(name));
+}
+
+namespace {
+void appendEntity(std::string& out, std::string_view entity) {
+    std::string_view r, s, t, x;
+    if (splitEdgeName(entity, r, s, t) &&
+        r.size() + s.size() + t.size() + 8 <= maxEdgeName) {
+        out += '(';
+        appendTAName(out, r);
+        out += ' ';
+        appendTAName(out, s);
+        out += ' ';
+        appendTAName(out, t);
+        out += ')';
+    } else if (splitEntityName(entity, x)) {
+        out += '(';
+        appendTAName(out, x);
+        out += ')';
+    } else {
+        // Includes edge names too long to come back as (R S T): written whole they
+        // read back as the same name.
+        appendTAName(out, entity);
+    }
+}
+
+// Items of a list text "[_a,_b_]" cut at each ",_".
+std::vector<std::string_view> listItems(std::string_view text) {
+    std::vector<std::string_view> items;
+    std::string_view inner = text.substr(2, text.size() - 4);
+    for (;;) {
+        const size_t k = inner.find(separator);
+        items.push_back(inner.substr(0, k));
+        if (k == std::string_view::npos) break;
+        inner = inner.substr(k + separator.size());
+    }
+    return items;
+}
+
+// Writes the list and its nested lists with a stack of its own; a list that occurs
+// inside itself is written as its plain name there.
+void appendList(const NameTable& names, std::string& out, int listNo) {
+    struct Frame {
+        int listNo;
+        std::vector<std::string_view> items;
+        size_t next = 0;
+    };
+    std::vector<Frame> stack;
+    std::unordered_set<int> onPath;
+    stack.push_back({listNo, listItems(names.numName(listNo))});
+    onPath.insert(listNo);
+    out += '(';
+    while (!stack.empty()) {
+        Frame& f = stack.back();
+        if (f.next == f.items.size()) {
+            out += ')';
+            onPath.erase(f.listNo);
+            stack.pop_back();
+            continue;
+        }
+        if (f.next > 0) out += ' ';
+        const std::string_view item = f.items[f.next++];
+        const int nested = listTextNumber(names, item);
+        if (nested != 0 && !onPath.count(nested)) {
+            onPath.insert(nested);
+            stack.push_back({nested, listItems(names.numName(nested))});
+            out += '(';
+        } else {
+            appendTAName(out, item);
+        }
+    }
+}
+}  // namespace
+
+void appendAttributeLine(const Vexa& vx, std::string& out, std::string_view entity,
+                         std::string_view attr, std::string_view value) {
+    appendEntity(out, entity);
+    out += "\t{ ";
+    appendTAName(out, attr);
+    if (value != noAttribute) {
+        out += " = ";
+        const int listNo = listTextNumber(vx.names, value);
+        if (listNo != 0)
+            appendList(vx.names, out, listNo);
+        else
+            appendTAName(out, value);
+    }
+    out += " }\n";
+}
+
+BlockWriter::BlockWriter(Vexa& vx, const std::string& fileName)
+    : vx_(vx), fileName_(fileName), f_(openForPut(vx, fileName)) {}
+
+void BlockWriter::flushIfFull() {
+    if (buf_.size() < (1u << 20)) return;
+    f_->write(buf_.data(), static_cast<std::streamsize>(buf_.size()));
+    buf_.clear();
+}
+
+bool BlockWriter::finish() {
+    f_->write(buf_.data(), static_cast<std::streamsize>(buf_.size()));
+    buf_.clear();
+    const bool ok = closeFile(vx_, *f_, fileName_);
+    f_.reset();
+    if (!ok) vx_.out << "***Error: Could not write file '" << fileName_ << "'\n";
+    return ok;
+}
+
+void progressLine(Vexa& vx, int pos) {
+    auto padded = [](std::string_view s, size_t w) {
+        std::string r(s);
+        if (r.size() < w) r.append(w - r.size(), ' ');
+        return r;
+    };
+    char num[16];
+    std::snprintf(num, sizeof num, "%5d", pos);
+    vx.out << num << ' ' << padded(vx.names.numName(vx.db.DBRel[pos]), 8) << ' '
+           << padded(vx.names.numName(vx.db.DBSrc[pos]), 14) << ' '
+           << vx.names.numName(vx.db.DBTrg[pos]) << '\n';
+}
+
+}  // namespace ta
+
+namespace {
+// One tuple or attribute line, level prefixes taken off.
+void outputTATuple(const Vexa& vx, std::string& out, int srcNo, int relNo, int trgNo) {
+    std::string_view src = vx.names.numName(srcNo), rel = vx.names.numName(relNo),
+                     trg = vx.names.numName(trgNo);
+    if (ta::hasPrefix(rel, ta::schemePrefix)) {
+        for (std::string_view* s : {&src, &rel, &trg})
+            if (ta::hasPrefix(*s, ta::schemePrefix)) s->remove_prefix(ta::schemePrefix.size());
+    }
+    if (ta::hasPrefix(rel, ta::attributePrefix)) {
+        rel.remove_prefix(ta::attributePrefix.size());
+        ta::appendAttributeLine(vx, out, src, rel, trg);
+        return;
+    }
+    ta::appendTAName(out, rel);
+    out += '\t';
+    ta::appendTAName(out, src);
+    out += '\t';
+    ta::appendTAName(out, trg);
+    out += '\n';
+}
+}  // namespace
+
+void putta(Vexa& vx, const std::string& fileName) {
+    vx.out << "Outputting TA: " << fileName << '\n';
+    ta::BlockWriter w(vx, fileName);
+    if (!w.isOpen()) {
+        vx.out << "Sorry, can't output file " << fileName << '\n';
+        return;
+    }
+    const TupleStore& db = vx.db;
+    int section = 0;
+    for (int i = 1; i <= db.DBSize; ++i) {
+        const int s = ta::whatSection(vx.names.numName(db.DBRel[i]));
+        if (s != section) {
+            w.buffer() += ta::sectionHeader(s);
+            w.buffer() += '\n';
+            section = s;
+        }
+        outputTATuple(vx, w.buffer(), db.DBSrc[i], db.DBRel[i], db.DBTrg[i]);
+        w.flushIfFull();
+        if (vx.opt.progress && i % 1000 == 0) ta::progressLine(vx, i);
+    }
+    if (w.finish()) vx.out << "Wrote " << db.DBSize << " TA lines into file " << fileName << '\n';
+}
+
+bool cmdPutta(Vexa& vx, LoopCtx& ctx) {
+    putta(vx, evalSTRING(vx, ctx.words[1]));
+    return true;
+}

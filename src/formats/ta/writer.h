@@ -1,0 +1,49 @@
+// TA writer: writes the tuple store as TA sections (putta); its attribute lines and
+// quoting are shared with the Grax writer.
+#pragma once
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+struct Vexa;
+
+namespace ta {
+// 1 "SCHEME TUPLE", 2 "SCHEME ATTRIBUTE", 3 "FACT TUPLE", 4 "FACT ATTRIBUTE", from the relation.
+int whatSection(std::string_view rel);
+const char* sectionHeader(int section);
+
+// Appends the name as the TA scanner reads it back: quoted when it is empty or holds a
+// blank, tab, newline or double quote, and also when it would otherwise not come back as
+// one token of the same text.
+void appendTAName(std::string& out, std::string_view name);
+// Appends the name quoted only when empty or holding a blank, tab, newline or double quote.
+void appendPlainQuoted(std::string& out, std::string_view name);
+
+// Appends the attribute line "entity<TAB>{ attr = value }" (no "= value" for No_Attr),
+// with entities and list values spelled out.
+void appendAttributeLine(const Vexa& vx, std::string& out, std::string_view entity,
+                         std::string_view attr, std::string_view value);
+
+// Buffered writing of a whole file through the open helpers; reports write failures.
+class BlockWriter {
+public:
+    BlockWriter(Vexa& vx, const std::string& fileName);
+    bool isOpen() const { return f_ != nullptr; }
+    std::string& buffer() { return buf_; }
+    void flushIfFull();
+    // Closes the file; false when a write or the close failed (after printing the error).
+    bool finish();
+
+private:
+    Vexa& vx_;
+    std::string fileName_;
+    std::unique_ptr<std::ofstream> f_;
+    std::string buf_;
+};
+
+// The progress line of the writers: position, relation, source and target as stored.
+void progressLine(Vexa& vx, int pos);
+}  // namespace ta
+
+void putta(Vexa& vx, const std::string& fileName);

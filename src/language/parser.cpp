@@ -1,0 +1,238 @@
+// Expression parser: recursive descent over the precedence ladder, one evaluator command
+// per recognised operator, temporaries and their early release.
+#include "language/parser.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string_view>
+
+#include "factbase/tuplestore.h"
+#include "language/evaluator.h"
+
+namespace {
+
+template <size_t N>
+bool oneOf(const std::string& word, const std::string_view (&ops)[N]) {
+    return std::find(std::begin(ops), std::end(ops), word) != std::end(ops);
+}
+
+// Loosest to tightest binding below the whole expression.
+constexpr std::string_view andOps[] = {"and", "&"};
+constexpr std::string_view orOps[] = {"or"};
+constexpr std::string_view compareOps[] = {"==", "~=", "=", "<", ">", "<=", ">="};
+constexpr std::string_view addOps[] = {"+", "-", "cat"};
+constexpr std::string_view mulOps[] = {"*", ".", "o", "X", "^", "/", "mod", "div"};
+
+constexpr std::string_view prefixOps[] = {"-",   "not", "~",   "#",    "inv",  "id",   "dom",           "rng",
+                           "ent", "duplicate", "pick", "$", "head", "tail", "rel2tripleset", "triple2relname"};
+// Prefix operators that take the next word itself, not an expression.
+constexpr std::string_view wordPrefixOps[] = {"head", "tail", "rel2tripleset", "triple2relname"};
+constexpr std::string_view doublePrefixOps[] = {"prefix", "suffix", "cover"};
+
+constexpr size_t maxConstructorOperands = 20;
+
+}  // namespace
+
+bool isTempId(std::string_view id) { return isTempName(id); }
+
+void freeIfTemp(Vexa& vx, const std::string& id) {
+    if (isTempId(id) && isRel(vx, id)) deleteRelation(vx, id);
+}
+
+void Parser::getToken() {
+    line_.token = line_.nextToken;
+    if (line_.nextWordToParse < line_.wordsToParse.size())
+        line_.nextToken = line_.wordsToParse[line_.nextWordToParse++];
+    else
+        line_.nextToken = eofMark;
+}
+
+// Decides whether a "+" or "*" in front of nextToken is binary (true) or postfix.
+bool Parser::nextTokenIsIdent() {
+    const std::string& next = line_.nextToken;
+    if (next == eofMark) return false;
+    if (next.empty()) {
+        vx_.out << "Warning: Token of length zero\n";
+        return false;
+    }
+    if (std::string_view("+-*^)").find(next[0]) != std::string_view::npos) return false;
+    return next != "X";
+}
+
+std::string Parser::genTempId() { return "tmp#" + std::to_string(++vx_.tempCount); }
+
+std::string Parser::run(Words command) {
+    handled = evalCommand(vx_, command);
+    return command[0];
+}
+
+std::string Parser::evalInfix(const std::string& left, const std::string& right, const std::string& op) {
+    const std::string trg = run({genTempId(), "=", left, op, right});
+    freeIfTemp(vx_, left);
+    freeIfTemp(vx_, right);
+    return trg;
+}
+
+std::string Parser::evalPrefix(const std::string& src, const std::string& op) {
+    const std::string trg = run({genTempId(), "=", op, src});
+    freeIfTemp(vx_, src);
+    return trg;
+}
+
+std::string Parser::evalPostfix(const std::string& src, const std::string& op) {
+    const std::string trg = run({genTempId(), "=", src, op});
+    freeIfTemp(vx_, src);
+    return trg;
+}
+
+std::string Parser::evalDoublePrefix(const std::string& op, const std::string& a, const std::string& b) {
+    const std::string trg = run({genTempId(), "=", op, a, b});
+    freeIfTemp(vx_, a);
+    freeIfTemp(vx_, b);
+    return trg;
+}
+
+std::string Parser::evalPredefSymbol(const std::string& word) { return run({genTempId(), "=", word}); }
+
+std::string Parser::evalSetConstructor(const std::vector<std::string>& operands) {
+    // As many words as the operands need: the command is not bound by the line's limit.
+    Words command{genTempId(), "=", "{"};
+    for (size_t k = 0; k < operands.size(); ++k) {
+        if (k) command.push_back(",");
+        command.push_back(operands[k]);
+    }
+    command.push_back("}");
+    const std::string trg = run(std::move(command));
+    for (const auto& e : operands) freeIfTemp(vx_, e);
+    return trg;
+}
+
+std::string Parser::expn() { return ands(); }
+
+std::string Parser::ands() {
+    std::string value = ors();
+    while (oneOf(token(), andOps)) {
+        const std::string op = token();
+        getToken();
+        value = evalInfix(value, ors(), op);
+    }
+    return value;
+}
+
+std::string Parser::ors() {
+    std::string value = comparisons();
+    while (oneOf(token(), orOps)) {
+        const std::string op = token();
+        getToken();
+        value = evalInfix(value, comparisons(), op);
+    }
+    return value;
+}
+
+std::string Parser::comparisons() {
+    std::string value = additions();
+    while (oneOf(token(), compareOps)) {
+        const std::string op = token();
+        getToken();
+        value = evalInfix(value, additions(), op);
+    }
+    return value;
+}
+
+std::string Parser::additions() {
+    std::string value = multiplications();
+    while (oneOf(token(), addOps)) {
+        const std::string op = token();
+        getToken();
+        value = evalInfix(value, multiplications(), op);
+    }
+    return value;
+}
+
+std::string Parser::multiplications() {
+    std::string value = primary();
+    while (oneOf(token(), mulOps)) {
+        const std::string op = token();
+        getToken();
+        value = evalInfix(value, primary(), op);
+    }
+    return value;
+}
+
+std::string Parser::primary() {
+    const std::string op = token();
+    std::string value;
+    if (oneOf(op, prefixOps)) {
+        getToken();
+        std::string src;
+        if (oneOf(op, wordPrefixOps)) {
+            src = token();
+            getToken();
+        } else {
+            src = primary();
+        }
+        value = evalPrefix(src, op);
+    } else if (op == "(") {
+        getToken();
+        value = expn();
+        if (token() != ")") {
+            vx_.out << "***Syntax error: Missing ')' in: ";
+            for (const auto& w : words()) vx_.out << w << ' ';
+            vx_.out << '\n';
+        }
+        getToken();
+    } else if (op == "{") {
+        value = setConstructor();
+    } else {
+        if (oneOf(op, doublePrefixOps)) {
+            getToken();
+            const std::string a = token();
+            getToken();
+            const std::string b = token();
+            value = evalDoublePrefix(op, a, b);
+        } else {
+            // Predefined symbols and every other word alike: a three-word command copies
+            // the named value, or makes a value of the word, into a fresh temporary.
+            value = evalPredefSymbol(op);
+        }
+        getToken();
+    }
+    while ((token() == "+" || token() == "*") && !nextTokenIsIdent()) {
+        value = evalPostfix(value, token());
+        getToken();
+    }
+    return value;
+}
+
+std::string Parser::setConstructor() {
+    getToken();
+    if (token() == "}") {
+        const std::string value = evalPredefSymbol("EMPTYSET");
+        getToken();
+        return value;
+    }
+    std::vector<std::string> operands;
+    // On a syntax error the last operand carries on as the value; the others are dropped
+    // at once, so no temporary relation outlives the statement.
+    auto abandon = [&] {
+        for (size_t k = 0; k + 1 < operands.size(); ++k) freeIfTemp(vx_, operands[k]);
+        return operands.back();
+    };
+    for (;;) {
+        if (operands.size() == maxConstructorOperands) {
+            vx_.out << "***Error: Too many operands in set constructor\n";
+            return abandon();
+        }
+        operands.push_back(expn());
+        if (token() == "}") {
+            const std::string value = evalSetConstructor(operands);
+            getToken();
+            return value;
+        }
+        if (token() != ",") {
+            vx_.out << "Syntax error in set constructor at: '" << token() << "'\n";
+            return abandon();
+        }
+        getToken();
+    }
+}

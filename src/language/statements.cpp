@@ -1,0 +1,71 @@
+// Assignment, indirect assignment and expression statements.
+#include "language/statements.h"
+
+#include "engine/engine.h"
+#include "factbase/tuplestore.h"
+#include "language/evaluator.h"
+#include "language/parser.h"
+#include "language/values.h"
+
+namespace {
+
+void reportLeftover(Vexa& vx, const char* message, const Words& words) {
+    vx.out << message;
+    for (const auto& w : words) vx.out << w << ' ';
+    vx.out << '\n';
+}
+
+// The value of a statement printed as the command dispatcher prints a lone name.
+void printValue(Vexa& vx, const std::string& v) {
+    if (isRel(vx, v))
+        putRel(vx, v);
+    else if (isSetVar(vx, v))
+        putSetVar(vx, v);
+    else if (isSTRINGVar(vx, v))
+        putSTRINGVar(vx, v);
+    else
+        putLiteral(vx, v);
+}
+
+}  // namespace
+
+bool parseAssignment(Vexa& vx, const Words& words) {
+    const std::string x = words[0];
+    if (isTempId(x) || strrealok(x) || isSTRINGLiteral(x)) {
+        vx.out << "***Error: Assignment to: " << x << '\n';
+        return true;
+    }
+    Parser p(vx, words);
+    for (int k = 0; k < 4; ++k) p.getToken();
+    const std::string v = p.expn();
+    // The old relation goes only now: the expression may have read it.
+    deleteRelation(vx, x);
+    p.handled = evalCommand(vx, Words{x, "=", v});
+    freeIfTemp(vx, v);
+    if (p.token() != eofMark) reportLeftover(vx, "***Syntax error in Vexa command: ", words);
+    deleteNamedTemps(vx);
+    return p.handled;
+}
+
+bool parseDollarAssignment(Vexa& vx, const Words& words) {
+    const std::string& y = words[1];
+    if (!isSTRINGVar(vx, y)) {
+        vx.out << "***Syntax error: in $ " << y << " := ...\n";
+        return true;
+    }
+    Words line{evalSTRING(vx, y), ":="};
+    line.insert(line.end(), words.begin() + 3, words.end());
+    return parseAssignment(vx, line);
+}
+
+bool parseExpression(Vexa& vx, const Words& words) {
+    Parser p(vx, words);
+    p.getToken();
+    p.getToken();
+    const std::string v = p.expn();
+    printValue(vx, v);
+    freeIfTemp(vx, v);
+    if (p.token() != eofMark) reportLeftover(vx, "***Syntax Error in Vexa command: ", words);
+    deleteNamedTemps(vx);
+    return p.handled;
+}

@@ -1,0 +1,139 @@
+// Unit tests of the TA reader and writer: list names, round trips of awkward names,
+// messages from included files, and the progress lines of the writers.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "factbase/tuplestore.h"
+#include "formats/ta/reader.h"
+#include "formats/ta/writer.h"
+#include "interpreter/vexa.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TAReadWriteTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        old_ = fs::current_path();
+        dir_ = fs::temp_directory_path() /
+               ("vexa-tarw-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        fs::current_path(dir_);
+    }
+    void TearDown() override {
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+    }
+    static void write(const std::string& name, const std::string& text) {
+        std::ofstream(name, std::ios::binary) << text;
+    }
+    static std::string read(const std::string& name) {
+        std::ifstream f(name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(f), {});
+    }
+    std::string name(int n) { return vx.names.numNameStr(n); }
+    // The store as "src rel trg" lines.
+    std::string triples() {
+        std::string r;
+        for (int i = 1; i <= vx.db.DBSize; ++i)
+            r += "<" + name(vx.db.DBSrc[i]) + "|" + name(vx.db.DBRel[i]) + "|" +
+                 name(vx.db.DBTrg[i]) + ">\n";
+        return r;
+    }
+
+    std::ostringstream out;
+    std::istringstream in;
+    Vexa vx{out, in};
+    fs::path old_, dir_;
+};
+
+TEST_F(TAReadWriteTest, NestedListNamesTheInnerListByNumber) {
+    write("l.ta", "FACT ATTRIBUTE :\ny { l = (p (q r) s) e = () }\n");
+    getta(vx, "l.ta", true);
+    ASSERT_EQ(vx.db.DBSize, 2);
+    const int inner = vx.names.find("[_q,_r_]");
+    ASSERT_GT(inner, 0);
+    const int outer = vx.names.find("[_p,_$LIST_" + std::to_string(inner) + ",_s_]");
+    ASSERT_GT(outer, 0);
+    EXPECT_EQ(name(vx.db.DBTrg[1]), "$LIST_" + std::to_string(outer));
+    EXPECT_EQ(name(vx.db.DBTrg[2]), "$LIST_" + std::to_string(vx.names.find("[__]")));
+}
+
+TEST_F(TAReadWriteTest, AwkwardNamesReadBackAsWritten) {
+    // Every name here must come back from putta + getta as one token of the same text.
+    const char* awkward[] = {"plain",  "a b",    "tab\tin", "q\"uote", "",      "f(x)", "a=b",
+                             "{x}",    "//c",    "a//b",    "'q",      "it's",  "end\\",
+                             "x y\\",  "a\\\\b", "s p\\'q", "\\",      "d\x7f" "el",
+                             "\\\"",   "[_a_]",  "$LIST_1", "$LIST_x", "No_Attr2"};
+    const int rel = vx.names.nameNum("rel");
+    for (const char* a : awkward) {
+        const int n = vx.names.nameNum(a);
+        insertDB(vx, n, rel, n);
+        insertDB(vx, n, vx.names.nameNum(std::string("@_") + a), n);
+        insertDB(vx, vx.names.nameNum(std::string("[?") + a + "?]"), vx.names.nameNum("@_k"), n);
+    }
+    const std::string before = triples();
+    putta(vx, "w.ta");
+    out.str("");
+    getta(vx, "w.ta", true);
+    EXPECT_EQ(triples(), before);
+    EXPECT_EQ(out.str().find("***"), std::string::npos) << out.str();
+}
+
+TEST_F(TAReadWriteTest, LongEdgeEntityIsWrittenWhole) {
+    // An edge name too long for "(R S T)" would read back as ###DummyEDGE###.
+    const std::string longEdge = "[_" + std::string(124, 'r') + ",_" + std::string(123, 's') + ",_t_]";
+    insertDB(vx, vx.names.nameNum(longEdge), vx.names.nameNum("@_k"), vx.names.nameNum("v"));
+    insertDB(vx, vx.names.nameNum("[_calls,_main,_foo_]"), vx.names.nameNum("@_k"),
+             vx.names.nameNum("v"));
+    putta(vx, "e.ta");
+    EXPECT_EQ(read("e.ta"), "FACT ATTRIBUTE :\n" + longEdge + "\t{ k = v }\n(calls main foo)\t{ k = v }\n");
+}
+
+TEST_F(TAReadWriteTest, SelfNestedListIsWrittenAsAName) {
+    // A list text that names itself: "[_$LIST_n_]" with number n.
+    const int next = vx.names.nameCount() + 1;
+    const std::string self = "[_$LIST_" + std::to_string(next) + "_]";
+    ASSERT_EQ(vx.names.nameNum(self), next);
+    insertDB(vx, vx.names.nameNum("x"), vx.names.nameNum("@_k"),
+             vx.names.nameNum("$LIST_" + std::to_string(next)));
+    putta(vx, "s.ta");
+    EXPECT_EQ(read("s.ta"), "FACT ATTRIBUTE :\nx\t{ k = ($LIST_" + std::to_string(next) + ") }\n");
+}
+
+TEST_F(TAReadWriteTest, SyntaxErrorsInIncludedFilesNameTheirPath) {
+    write("main.ta", "FACT TUPLE :\nINCLUDE inc.ta :\n");
+    write("inc.ta", "\ncalls a\n");
+    getta(vx, "main.ta", true);
+    EXPECT_NE(out.str().find("***TA Syntax error[main.ta:3]: Unexpected EOF in: "), std::string::npos)
+        << out.str();
+    write("main2.ta", "FACT TUPLE :\nINCLUDE inc2.ta :\n");
+    write("inc2.ta", "\n\ncalls a FACT\n");
+    out.str("");
+    getta(vx, "main2.ta", true);
+    EXPECT_NE(out.str().find("***TA Syntax error[" + fs::current_path().string() +
+                             "/inc2.ta:3]: Order error in: 'FACT ### EOF ### ... '"),
+              std::string::npos)
+        << out.str();
+}
+
+TEST_F(TAReadWriteTest, ProgressLines) {
+    const int rel = vx.names.nameNum("calls");
+    for (int i = 1; i <= 2000; ++i)
+        insertDB(vx, vx.names.nameNum("s" + std::to_string(i)), rel, vx.names.nameNum("t"));
+    vx.opt.progress = true;
+    putta(vx, "p.ta");
+    EXPECT_EQ(out.str(),
+              "Outputting TA: p.ta\n"
+              " 1000 calls    s1000          t\n"
+              " 2000 calls    s2000          t\n"
+              "Wrote 2000 TA lines into file p.ta\n");
+}
+
+}  // namespace
