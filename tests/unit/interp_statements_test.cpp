@@ -59,40 +59,58 @@ bool languageReady() {
 // temporaries counted, the same variables.
 TEST(InterpFor, DirectBookkeepingMatchesTheStatements) {
     if (!languageReady()) GTEST_SKIP() << "expression language not built";
+    struct Scenario {
+        const char* what;
+        std::vector<std::string> setup;  // lines run first
+        std::vector<std::string> start;  // the statement's set, in this order
+        std::vector<std::string> picked;
+    };
+    const Scenario scenarios[] = {
+        {"variable was a relation; set not in name order",
+         {"q := { zeta, beta }", "s := q + { gamma, alpha, zeta }", "e := EMPTYREL"},
+         {"gamma", "zeta", "alpha"},
+         {"gamma", "zeta", "alpha"}},
+        {"repeated elements; variable is a set and a string",
+         {"e := { 'x' }", "e := 'y'", "b := { 'b' }"},
+         {"c", "b", "c", "a"},
+         {"c", "b", "a"}},
+        {"test variable left behind as a set", {"t := { 'u' }", "if t then"}, {"v"}, {"v"}},
+    };
     struct Run {
         std::vector<std::string> picked, names, sets, strings, rels;
         int temps;
         std::string out;
     };
-    auto runFor = [](bool direct) {
-        Session t;
-        Run r;
-        t.run("q := { zeta, beta }");
-        t.run("s := q + { gamma, alpha, zeta }");
-        t.run("e := EMPTYREL");  // a relation of the variable's name is deleted by the pick
-        t.out.str("");
-        // Start from an order that is not by name number.
-        auto start = newEmptySet();
-        for (const char* e : {"gamma", "zeta", "alpha"}) start->pushBack(t.vx.names.nameNum(e));
-        makeSetVar(t.vx, "### for ###1", std::move(start));
-        while (forNextElement(t.vx, "### for ###1", "e", direct)) r.picked.push_back(findSTRINGValue(t.vx, "e"));
-        r.names = t.names();
-        for (const auto& v : t.vx.vars.setVars) r.sets.push_back(v.setName + "/" + std::to_string(v.p->size()));
-        for (const auto& v : t.vx.vars.STRINGVars) r.strings.push_back(v.STRINGName + "=" + v.String);
-        for (int n : t.vx.db.relNames) r.rels.push_back(t.vx.names.numNameStr(n));
-        r.temps = t.vx.tempCount;
-        r.out = t.out.str();
-        return r;
-    };
-    const Run general = runFor(false), direct = runFor(true);
-    EXPECT_EQ(general.picked, (std::vector<std::string>{"gamma", "zeta", "alpha"}));
-    EXPECT_EQ(direct.picked, general.picked);
-    EXPECT_EQ(direct.names, general.names);
-    EXPECT_EQ(direct.sets, general.sets);
-    EXPECT_EQ(direct.strings, general.strings);
-    EXPECT_EQ(direct.rels, general.rels);
-    EXPECT_EQ(direct.temps, general.temps);
-    EXPECT_EQ(direct.out, general.out);
+    for (const Scenario& sc : scenarios) {
+        auto runFor = [&](bool direct) {
+            Session t;
+            Run r;
+            for (const auto& l : sc.setup) t.run(l);
+            t.out.str("");
+            auto start = newEmptySet();
+            for (const auto& e : sc.start) start->pushBack(t.vx.names.nameNum(e));
+            makeSetVar(t.vx, "### for ###1", std::move(start));
+            while (forNextElement(t.vx, "### for ###1", "e", direct))
+                r.picked.push_back(findSTRINGValue(t.vx, "e"));
+            r.names = t.names();
+            for (const auto& v : t.vx.vars.setVars)
+                r.sets.push_back(v.setName + "/" + std::to_string(v.p->size()));
+            for (const auto& v : t.vx.vars.STRINGVars) r.strings.push_back(v.STRINGName + "=" + v.String);
+            for (int n : t.vx.db.relNames) r.rels.push_back(t.vx.names.numNameStr(n));
+            r.temps = t.vx.tempCount;
+            r.out = t.out.str();
+            return r;
+        };
+        const Run general = runFor(false), direct = runFor(true);
+        EXPECT_EQ(general.picked, sc.picked) << sc.what;
+        EXPECT_EQ(direct.picked, general.picked) << sc.what;
+        EXPECT_EQ(direct.names, general.names) << sc.what;
+        EXPECT_EQ(direct.sets, general.sets) << sc.what;
+        EXPECT_EQ(direct.strings, general.strings) << sc.what;
+        EXPECT_EQ(direct.rels, general.rels) << sc.what;
+        EXPECT_EQ(direct.temps, general.temps) << sc.what;
+        EXPECT_EQ(direct.out, general.out) << sc.what;
+    }
 }
 
 }  // namespace
