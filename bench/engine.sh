@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Engine benchmark: closure, composition, intersection, difference, union and projection,
-# each run by Vexa's engine (through bench/engine/driver.cpp), sqlite3 and python3 on the
+# each run by Vexa's engine (through bench/engine/driver.cpp, a small program built here from
+# the sources that loads the RSF file and times the one operation), sqlite3 and python3 on the
 # same input, with the result sizes cross-checked and the time ratios printed. Times are CPU
 # seconds of the operation alone (loading and indexing excluded for all three): the machine is
 # shared, and wall time would measure the neighbours.
@@ -11,6 +12,7 @@ work=${BENCH_WORK:-$here/work}
 data=${BENCH_DATA:-$root/../shared/data}
 limit=${BENCH_TIMEOUT:-600}
 mkdir -p "$work"
+[[ -n ${BENCH_WORK:-} ]] || printf '%-34s %-30s %10s %10s %10s %10s %s\n' operation input vexa_s peak_MB sqlite3_s python3_s ratios
 
 # The driver, rebuilt when a source is newer than it.
 drv="$work/engine-driver"
