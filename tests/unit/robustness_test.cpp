@@ -20,7 +20,7 @@ namespace {
 // Runs an interactive session under an address-space limit, in the death test's child process. The
 // messages go to standard error, where the death test looks for them.
 [[noreturn]] void runLimited(const char* script) {
-    const rlim_t limit = rlim_t(768) << 20;
+    const rlim_t limit = rlim_t(256) << 20;
     struct rlimit rl {limit, limit};
     setrlimit(RLIMIT_AS, &rl);
     std::istringstream in(script);
