@@ -84,6 +84,7 @@ void transitiveClosure2(Vexa& vx, int R0, int R1) {
 
     std::vector<KeyPos> byLink;
     while (!delta.empty()) {
+        checkInterrupt();
         const long long t0 = vx.clockMs();
         // Delta entries grouped by target (the link), in delta order within a link.
         byLink.clear();
@@ -108,6 +109,7 @@ void transitiveClosure2(Vexa& vx, int R0, int R1) {
         // New pairs in the order of their last production: walk the products backwards.
         next.clear();
         for (size_t g = byLink.size(); g-- > 0;) {
+            checkInterrupt();
             const uint64_t d = delta[static_cast<size_t>(byLink[g].pos)];
             const int x = engine::keyHi(d);
             const int s = succ.slot.get(engine::keyLo(d));

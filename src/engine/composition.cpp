@@ -81,6 +81,7 @@ void relComposition(Vexa& vx, int R0, int R1, int R2) {
     {
         engine::PairSet seen(std::min<long long>(produced, 1 << 20));
         for (size_t r = runs.size(); r-- > 0;) {
+            checkInterrupt();
             const Run& run = runs[r];
             for (size_t m1 = run.a2; m1-- > run.a1;) {
                 const int x = db.DBSrc[a[m1].pos];

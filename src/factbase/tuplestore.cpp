@@ -12,6 +12,7 @@ void increaseDB(Vexa& vx) {
 }
 
 void insertDB(Vexa& vx, int src, int rel, int trg) {
+    checkInterrupt();
     TupleStore& db = vx.db;
     if (db.DBSize == db.DBMax) increaseDB(vx);
     ++db.DBSize;
@@ -21,6 +22,7 @@ void insertDB(Vexa& vx, int src, int rel, int trg) {
 }
 
 void cleardb(Vexa& vx) {
+    journalWillClear(vx);
     TupleStore& db = vx.db;
     db.DBSize = 0;
     db.DBRel.assign(1, 0);
@@ -98,6 +100,7 @@ static void truncateIndex(TupleStore& db, int from) {
 }
 
 int compactStore(Vexa& vx, int from, const std::vector<char>& dead) {
+    journalWillChange(vx, from);
     TupleStore& db = vx.db;
     int d = 0;
     for (int i = from; i <= db.DBSize; ++i) {
@@ -129,6 +132,7 @@ void deleteRelationTuples(Vexa& vx, int rel, int startScan) {
     auto it = std::lower_bound(pos.begin(), pos.end(), startScan);
     if (it == pos.end()) return;
     const int first = *it;
+    journalWillChange(vx, first);
     // Compact from the first tuple of the relation: earlier tuples never move.
     int d = 0;
     for (int i = first; i <= db.DBSize; ++i) {
