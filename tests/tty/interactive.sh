@@ -17,8 +17,7 @@ trap cleanup EXIT
 cd "$work" || exit 1
 mkdir home
 
-# A fact base: three tuples of `keep` first, so deleting `next` later moves them... and the
-# chain after them.
+# A fact base: three tuples of `keep` first, so that deleting them moves the whole chain.
 {
     echo 'keep a b'; echo 'keep b c'; echo 'keep c a'
     seq 1 3000 | awk '{print "next n" $1 " n" $1+1}'
@@ -120,8 +119,7 @@ fi
 keys 'exec "long.vx"' Enter
 sleep 1
 keys C-c
-wait_for '>> exec "long.vx"' 
-sleep 0.5
+for ((i = 0; i < 200; i++)); do [ "$(count '***Interrupted')" = 2 ] && break; sleep 0.1; done
 expect_count '***Interrupted' 2
 keys 'quit' Enter
 wait_for 'Vexa done.'
