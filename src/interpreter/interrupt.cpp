@@ -80,6 +80,16 @@ void journalWillChange(Vexa& vx, int from) {
     j.savedFrom = from;
 }
 
+void journalTupleRewrite(Vexa& vx, int pos) {
+    CommandJournal& j = vx.journal;
+    if (!j.armed || j.whole) return;
+    // Tuples past this point are saved already, or were appended by the command itself.
+    const int hi = j.savedFrom ? j.savedFrom - 1 : j.startSize;
+    if (pos > hi) return;
+    const TupleStore& db = vx.db;
+    j.rewritten.push_back({pos, db.DBRel[pos], db.DBSrc[pos], db.DBTrg[pos]});
+}
+
 void journalWillClear(Vexa& vx) {
     CommandJournal& j = vx.journal;
     if (!j.armed || j.whole) return;
@@ -129,6 +139,13 @@ void journalRollback(Vexa& vx) {
         db.DBSize = j.startSize;
     } else {
         truncateColumns(db, std::min(j.startSize, db.DBSize));
+    }
+    // Positions recorded here never moved; a saved tail may hold their rewritten values.
+    for (auto it = j.rewritten.rbegin(); it != j.rewritten.rend(); ++it) {
+        const auto& [pos, rel, src, trg] = *it;
+        db.DBRel[pos] = rel;
+        db.DBSrc[pos] = src;
+        db.DBTrg[pos] = trg;
     }
     db.relNames = std::move(j.relNames);
     invalidateRelIndex(vx);

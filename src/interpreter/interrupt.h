@@ -1,6 +1,7 @@
 // Ctrl-C in interactive sessions: the signal flag, the exception that unwinds a command, and
 // the journal that puts the fact base, the name table and the variables back as they were.
 #pragma once
+#include <array>
 #include <csignal>
 #include <memory>
 #include <vector>
@@ -45,6 +46,9 @@ struct CommandJournal {
     int savedFrom = 0;  // 0: every original tuple is still in place
     bool whole = false;
     std::vector<int> rel, src, trg;
+    // Tuples rewritten in place at positions still holding originals: (position, rel, src,
+    // trg) before the rewrite, in the order written; undone last, newest first.
+    std::vector<std::array<int, 4>> rewritten;
     NameList relNames;
     std::unique_ptr<NameTable> names;  // the table before a reset or a dump load replaced it
     std::vector<SetVar> setVars;
@@ -53,6 +57,8 @@ struct CommandJournal {
 
 // Called by the store before positions from `from` on change other than by appending.
 void journalWillChange(Vexa& vx, int from);
+// Called before the tuple at `pos` is rewritten in place (its relation, source or target).
+void journalTupleRewrite(Vexa& vx, int pos);
 // Called before the store's columns are emptied wholesale.
 void journalWillClear(Vexa& vx);
 // Called before the name table is reset or replaced.

@@ -197,7 +197,8 @@ public:
             if (n < 0 && errno == EINTR) {
                 if (!(interruptState & interruptPressed)) continue;
                 pending_.clear();
-                vx_.out << '\n';  // the terminal has echoed ^C
+                // The terminal has echoed ^C; a running statement's message adds the line end.
+                if (!(interruptState & interruptArmed)) vx_.out << '\n';
                 return Read::Interrupted;
             }
             if (n <= 0) {
@@ -248,7 +249,8 @@ public:
         const char* s = el_gets(el_, &count);
         if (!s) {
             if (interruptState & interruptPressed) {
-                std::fputs("^C\n", stdout);
+                // A running statement's message adds the line end.
+                std::fputs(interruptState & interruptArmed ? "^C" : "^C\n", stdout);
                 std::fflush(stdout);
                 return Read::Interrupted;
             }

@@ -30,6 +30,7 @@ mkdir home
     echo 'delrel keep'
     for _ in $(seq 1 20000); do echo 'x := next o next'; done
 } > long.vx
+printf 'n := "0"\nloop\n    n := n + 1\nend loop\n' > endless.vx
 
 # Editing, completion and history exist only when vexa was built with libedit.
 editing=0
@@ -51,6 +52,14 @@ wait_for() {
 }
 # count TEXT: lines of the screen holding TEXT.
 count() { screen | grep -cF -- "$1"; }
+# wait_count TEXT N: until N lines hold TEXT.
+wait_count() {
+    for ((i = 0; i < 200; i++)); do
+        [ "$(count "$1")" = "$2" ] && return 0
+        sleep 0.1
+    done
+    expect_count "$1" "$2"
+}
 expect_count() {
     local got
     got=$(count "$1")
@@ -115,12 +124,25 @@ wait_for 'Relation keep:'
 if ! screen | grep -A4 -F 'Relation keep:' | tr -s ' ' | grep -qF '3 tuples'; then
     echo "--- relation keep was not restored"; screen | tail -20; fail=1
 fi
-# The interrupted script can be run again from its start.
-keys 'exec "long.vx"' Enter
+# A statement typed over several lines is one command: Ctrl-C at its inner prompt undoes it.
+keys 'if t == "old" then' Enter 't := "inner"' Enter
+wait_for '>> t := "inner"'
+keys C-c
+wait_count '***Interrupted' 2
+keys 'end if' Enter 't' Enter
+wait_for "Ignoring extra 'end if'"
+wait_count '    old' 2
+# An endless loop in a script; the interrupted script can be run again.
+keys 'exec "endless.vx"' Enter
 sleep 1
 keys C-c
-for ((i = 0; i < 200; i++)); do [ "$(count '***Interrupted')" = 2 ] && break; sleep 0.1; done
-expect_count '***Interrupted' 2
+wait_count '***Interrupted' 3
+keys 'n' Enter
+wait_for 'Literal value: n'
+keys 'exec "endless.vx"' Enter
+sleep 0.5
+keys C-c
+wait_count '***Interrupted' 4
 keys 'quit' Enter
 wait_for 'Vexa done.'
 

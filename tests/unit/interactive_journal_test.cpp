@@ -89,6 +89,15 @@ TEST(InterruptJournal, UndoesEveryKindOfChange) {
              f.add("z", "1", "2");
              deleteDuplicateTuples(f.vx, 1);
          }},
+        {"rewrites names in place around a compaction",
+         [](Fresh& f) {
+             f.run("rels := {\"calls\"}");
+             f.run("addprefixsrc \"p.\" rels");
+             deleteRelation(f.vx, "in");
+             f.run("addsuffixrel rels \"2\"");
+             f.run("addsuffixtrg rels \".t\"");
+             deleteDuplicateTuples(f.vx, 1);
+         }},
         {"resets everything, names included",
          [](Fresh& f) {
              f.run("reset");
