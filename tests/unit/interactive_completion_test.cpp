@@ -98,7 +98,7 @@ TEST(CommandLine, HelpAndVersionExitWithoutASession) {
         EXPECT_EQ(runMain(vx, 2, argv), 0);
         EXPECT_EQ(out.str().find("Welcome"), std::string::npos);
         EXPECT_EQ(out.str().find("Vexa done."), std::string::npos);
-        EXPECT_NE(out.str().find(f == "--help" ? "Usage: vexa" : "Vexa 1."), std::string::npos);
+        EXPECT_NE(out.str().find(f == "--help" ? "Usage: vexa" : "Vexa R34 (line editing: "), std::string::npos);
     }
     // With a parameter after it, --help is a script name as before.
     std::ostringstream out;
