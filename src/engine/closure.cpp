@@ -95,6 +95,7 @@ void transitiveClosure2(Vexa& vx, int R0, int R1) {
 
     std::vector<KeyPos> byLink;
     while (!delta.empty()) {
+        checkInterrupt();
         const long long t0 = vx.clockMs();
         // Delta entries grouped by target (the link), in delta order within a link. Sources
         // got their successor slots in name-number order, so sorting by slot sorts by link.
@@ -121,6 +122,7 @@ void transitiveClosure2(Vexa& vx, int R0, int R1) {
         // New pairs in the order of their last production: walk the products backwards.
         next.clear();
         for (size_t g = byLink.size(); g-- > 0;) {
+            checkInterrupt();
             const int x = engine::keyHi(delta[static_cast<size_t>(byLink[g].pos)]);
             const size_t s = static_cast<size_t>(byLink[g].key);
             for (int t = succ.first[s + 1]; t-- > succ.first[s];) {

@@ -84,6 +84,7 @@ void relComposition(Vexa& vx, int R0, int R1, int R2) {
         const long long bound = 4 * static_cast<long long>(std::max(a.size(), b.size())) + 1024;
         engine::PairSet seen(static_cast<size_t>(std::min(produced, bound)));
         for (size_t r = runs.size(); r-- > 0;) {
+            checkInterrupt();
             const Run& run = runs[r];
             for (size_t m1 = run.a2; m1-- > run.a1;) {
                 const int x = a[m1].pos;

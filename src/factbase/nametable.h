@@ -32,6 +32,9 @@ public:
     // Grows the announced capacity as interning would.
     void loadNames(const std::vector<std::string>& texts);
 
+    // Takes over the announced capacity of another table (a stand-in keeps announcing alike).
+    void adoptCapacity(const NameTable& o) { maxNames_ = o.maxNames_; }
+
     // Where the growth announcements go.
     std::ostream* out = nullptr;
 

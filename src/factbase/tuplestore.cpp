@@ -17,6 +17,7 @@ void increaseDB(Vexa& vx) {
 }
 
 void insertDB(Vexa& vx, int src, int rel, int trg) {
+    checkInterrupt();
     TupleStore& db = vx.db;
     if (db.DBSize == db.DBMax) increaseDB(vx);
     growing("the tuple store", [&] {
@@ -28,6 +29,7 @@ void insertDB(Vexa& vx, int src, int rel, int trg) {
 }
 
 void cleardb(Vexa& vx) {
+    journalWillClear(vx);
     TupleStore& db = vx.db;
     db.DBSize = 0;
     db.DBRel.assign(1, 0);
@@ -105,6 +107,7 @@ static void truncateIndex(TupleStore& db, int from) {
 }
 
 int compactStore(Vexa& vx, int from, const std::vector<char>& dead) {
+    journalWillChange(vx, from);
     TupleStore& db = vx.db;
     int d = 0;
     for (int i = from; i <= db.DBSize; ++i) {
@@ -136,6 +139,7 @@ void deleteRelationTuples(Vexa& vx, int rel, int startScan) {
     auto it = std::lower_bound(pos.begin(), pos.end(), startScan);
     if (it == pos.end()) return;
     const int first = *it;
+    journalWillChange(vx, first);
     // Compact from the first tuple of the relation: earlier tuples never move.
     int d = 0;
     for (int i = first; i <= db.DBSize; ++i) {

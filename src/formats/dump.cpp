@@ -205,6 +205,7 @@ void readdb(Vexa& vx, const std::string& fileName) {
     db.DBSize = d.n;
     if (vx.opt.timing) vx.out << " Time to read tuples: " << d.readTuplesTime << '\n';
     const long long t0 = vx.clockMs();
+    journalWillReplaceNames(vx);
     vx.names.loadNames(d.names);
     if (vx.opt.timing) {
         vx.out << " Time to read names: " << d.readNamesTime << '\n';

@@ -156,6 +156,7 @@ void progressLine(Vexa& vx, long count, std::string_view rel, std::string_view s
 
 // A replacing load empties the tuples but keeps the registered relation names.
 void emptyTuples(Vexa& vx) {
+    journalWillClear(vx);
     TupleStore& db = vx.db;
     db.DBSize = 0;
     db.DBRel.assign(1, 0);

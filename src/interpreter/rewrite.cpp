@@ -105,10 +105,12 @@ void rewriteEnds(Vexa& vx, const Variant& v, const std::string& q, const Set& s)
                 }
                 it = renamed.emplace(old, now).first;
             }
-            if (it->second == 0)
+            if (it->second == 0) {
                 tooLongMessage(vx, "catenate", q, vx.names.numName(old));
-            else
+            } else {
+                journalTupleRewrite(vx, j);
                 column[j] = it->second;
+            }
             tupleProgress(vx, j);
         }
     }
@@ -132,7 +134,10 @@ void rewriteRelations(Vexa& vx, const Variant& v, const std::string& q, const Se
         if (vx.opt.progress) {
             // The progress lines report every 1000th tuple of the store, so walk all of it.
             for (int j = 1; j <= db.DBSize; ++j) {
-                if (db.DBRel[j] == old) db.DBRel[j] = now;
+                if (db.DBRel[j] == old) {
+                    journalTupleRewrite(vx, j);
+                    db.DBRel[j] = now;
+                }
                 tupleProgress(vx, j);
             }
         } else {
@@ -157,7 +162,10 @@ void rewriteRelations(Vexa& vx, const Variant& v, const std::string& q, const Se
     for (const auto& [start, end] : finalName)
         if (start != end) moves.emplace_back(relPositions(vx, start), end);
     for (const auto& [positions, end] : moves)
-        for (int j : positions) db.DBRel[j] = end;
+        for (int j : positions) {
+            journalTupleRewrite(vx, j);
+            db.DBRel[j] = end;
+        }
     invalidateRelIndex(vx);
 }
 
