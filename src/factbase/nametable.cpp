@@ -35,7 +35,7 @@ uint64_t fastHash(std::string_view s) {
         n -= 8;
     }
     uint64_t tail = 0;
-    std::memcpy(&tail, p, n);
+    if (n != 0) std::memcpy(&tail, p, n);  // an empty view may carry a null pointer
     h = mix(h ^ tail ^ (static_cast<uint64_t>(n) << 56));
     h *= 0xbf58476d1ce4e5b9ULL;
     return h ^ (h >> 31);
