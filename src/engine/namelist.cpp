@@ -1,6 +1,7 @@
 // Name lists: membership index, capacity rule, prefix tests and the four printers.
 #include "engine/namelist.h"
 
+#include "factbase/outofmemory.h"
 #include "interpreter/vexa.h"
 
 namespace {
@@ -43,11 +44,13 @@ bool NameList::contains(int name) const {
 
 bool NameList::insertUnique(int name) {
     if (contains(name)) return false;
-    items_.push_back(name);
+    growing("a set or list", [&] { items_.push_back(name); });
     return true;
 }
 
-void NameList::pushBack(int name) { items_.push_back(name); }
+void NameList::pushBack(int name) {
+    growing("a set or list", [&] { items_.push_back(name); });
+}
 
 void NameList::erase(int name) {
     size_t d = 0;

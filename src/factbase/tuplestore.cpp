@@ -2,11 +2,16 @@
 #include "factbase/tuplestore.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "factbase/outofmemory.h"
 
 #include "interpreter/vexa.h"
 
 void increaseDB(Vexa& vx) {
     TupleStore& db = vx.db;
+    // Positions are 32-bit: past that the store cannot grow, as if memory had run out.
+    if (db.DBMax > INT32_MAX - 100000) throw OutOfMemory("the tuple store");
     db.DBMax += 100000;
     vx.out << "***Vexa increasing max tuples (DB size) to: " << db.DBMax << '\n';
 }
@@ -15,10 +20,12 @@ void insertDB(Vexa& vx, int src, int rel, int trg) {
     checkInterrupt();
     TupleStore& db = vx.db;
     if (db.DBSize == db.DBMax) increaseDB(vx);
+    growing("the tuple store", [&] {
+        db.DBRel.push_back(rel);
+        db.DBSrc.push_back(src);
+        db.DBTrg.push_back(trg);
+    });
     ++db.DBSize;
-    db.DBRel.push_back(rel);
-    db.DBSrc.push_back(src);
-    db.DBTrg.push_back(trg);
 }
 
 void cleardb(Vexa& vx) {

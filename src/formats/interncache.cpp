@@ -1,7 +1,8 @@
 // A loader-side cache in front of the name table.
 #include "formats/interncache.h"
 
-InternCache::InternCache(NameTable& names) : names_(names), slots_(size_t(1) << 16, Slot{}) {
+// Starts small, so that reading a small file does not clear megabytes; grow() doubles.
+InternCache::InternCache(NameTable& names) : names_(names), slots_(size_t(1) << 10, Slot{}) {
     mask_ = slots_.size() - 1;
 }
 

@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstring>
+#include <stdexcept>
 
+#include "factbase/outofmemory.h"
 #include "factbase/tuplestore.h"
 #include "interpreter/commands.h"
 #include "interpreter/lineedit.h"
@@ -310,9 +312,7 @@ void putUsage(Vexa& vx) {
               "(README.md and docs/reference-*.md).\n";
 }
 
-}  // namespace
-
-int runMain(Vexa& vx, int argc, char** argv) {
+int runSession(Vexa& vx, int argc, char** argv) {
     // Only these two exact arguments are options; any other first argument names a script.
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         putUsage(vx);
@@ -364,4 +364,20 @@ int runMain(Vexa& vx, int argc, char** argv) {
     vx.out << "Vexa done.  Start time " << time1 << ", finish time " << timeOfDay() << '\n';
     vx.out.flush();
     return vx.exitStatus;
+}
+}  // namespace
+
+int runMain(Vexa& vx, int argc, char** argv) {
+    // Memory exhaustion stops the program like the other fatal limits; by the time it is
+    // caught here the partial work has been released, so the message can be printed.
+    try {
+        return runSession(vx, argc, argv);
+    } catch (const OutOfMemory& e) {
+        vx.out << "***Sorry, out of memory growing " << e.grown << '\n';
+    } catch (const std::bad_alloc&) {
+        vx.out << "***Sorry, out of memory\n";
+    } catch (const std::length_error&) {
+        vx.out << "***Sorry, out of memory\n";
+    }
+    vx.fatalExit(1);
 }

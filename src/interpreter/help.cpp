@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/listfiles.h"
 #include "interpreter/commands.h"
 
 namespace {
@@ -365,7 +366,7 @@ void putAllOfHelpToFile(Vexa& vx) {
     // The file is closed at once, so nothing later can write to it by mistake.
     const bool ok = closeFile(vx, *f, name);
     if (!ok) {
-        vx.out << "***Error: Could not write help info to file '" << name << "'\n";
+        reportWriteFailure(vx, name);
         return;
     }
     vx.out << "   Wrote 'help' info to file '" << name << "'\n";
