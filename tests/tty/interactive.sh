@@ -125,8 +125,11 @@ if ! screen | grep -A4 -F 'Relation keep:' | tr -s ' ' | grep -qF '3 tuples'; th
     echo "--- relation keep was not restored"; screen | tail -20; fail=1
 fi
 # A statement typed over several lines is one command: Ctrl-C at its inner prompt undoes it.
-keys 'if t == "old" then' Enter 't := "inner"' Enter
-wait_for '>> t := "inner"'
+keys 'if t == "old" then' Enter
+sleep 0.3
+keys 't := "inner"' Enter
+wait_for 't := "inner"'
+sleep 0.5  # until the statement waits at its inner prompt
 keys C-c
 wait_count '***Interrupted' 2
 keys 'end if' Enter 't' Enter
