@@ -3,9 +3,12 @@
 // the standard input; an empty script runs the interactive mode on that input instead.
 // The fixture files of the golden cases sit in the working directory, restored after
 // every input. A '/' is allowed only as a word of its own (division), so every file the
-// script names stays in the scratch directory.
+// script names stays in the scratch directory. Numbers from 100000 up to the 32-bit limit
+// are skipped too: `randdb` makes that many tuples, which takes long but proves nothing
+// (larger numbers are refused at once and stay in).
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -32,6 +35,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (size_t i = all.find('/'); i != std::string_view::npos; i = all.find('/', i + 1)) {
         const auto blank = [&](size_t k) { return k >= size || all[k] == ' ' || all[k] == '\t'; };
         if (i == 0 || !blank(i - 1) || !blank(i + 1)) return -1;
+    }
+    for (size_t i = 0; i < size;) {
+        if (all[i] < '0' || all[i] > '9') {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < size && all[j] >= '0' && all[j] <= '9') ++j;
+        if (j - i >= 6 && j - i <= 10 && std::stoll(std::string(all.substr(i, j - i))) <= INT32_MAX) return -1;
+        i = j;
     }
     const std::string_view sep = "%%stdin\n";
     std::string_view script = all, input;

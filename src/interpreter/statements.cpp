@@ -250,29 +250,39 @@ std::string evalTest(Vexa& vx, const Words& words, size_t startWordNo) {
 }
 
 std::string skipTo(Vexa& vx, int fileNo, const std::string& terminator, Params& params, Words& words) {
+    // The terminators of the statements being skipped, innermost last. Kept on a stack of
+    // their own rather than by recursion, so that deep nesting cannot exhaust the stack.
+    std::vector<std::string> open{terminator};
     std::string line;
     for (;;) {
         const bool ended = isScript(fileNo) ? fileMgrEOF(vx, fileNo) : vx.inputEnded;
         if (ended || !collectCommandLine(vx, fileNo, line)) {
-            vx.out << "***Error: Skipping to " << terminator << " but found EOF\n";
+            for (auto t = open.rbegin(); t != open.rend(); ++t)
+                vx.out << "***Error: Skipping to " << *t << " but found EOF\n";
             return terminator;
         }
         scanCommandLine(vx, line, words, params);
         const std::string w1 = !words.empty() ? words[0] : std::string();
         const std::string w2 = words.size() > 1 ? words[1] : std::string();
         const std::string reason = w1 + " " + w2;
+        const std::string& inner = open.back();
         if (w1 == "end") {
-            if (reason == terminator || (reason == "end if" && terminator == "### end if ###")) return reason;
-            vx.out << "***Error: Bad ending: '" << reason << "'\n";
+            const bool matches = reason == inner || (reason == "end if" && inner == "### end if ###");
+            if (!matches) vx.out << "***Error: Bad ending: '" << reason << "'\n";
+            if (open.size() > 1) {
+                open.pop_back();
+                continue;
+            }
+            if (matches) return reason;
             return terminator == "end for" || terminator == "### end if ###" ? "end if" : terminator;
         }
-        if (terminator == "### end if ###" && (w1 == "else" || w1 == "elsif")) return w1;
+        if (inner == "### end if ###" && (w1 == "else" || w1 == "elsif")) return w1;
         if (w1 == "if")
-            skipTo(vx, fileNo, "end if", params, words);
+            open.push_back("end if");
         else if (w1 == "loop")
-            skipTo(vx, fileNo, "end loop", params, words);
+            open.push_back("end loop");
         else if (w1 == "for")
-            skipTo(vx, fileNo, "end for", params, words);
+            open.push_back("end for");
     }
 }
 
@@ -293,9 +303,32 @@ bool forNextElement(Vexa& vx, const std::string& setName, const std::string& var
     return true;
 }
 
+namespace {
+// Statements run inside one another by recursion, a few frames per level; past this
+// depth a statement is skipped instead, before the stack could run out.
+constexpr int maxStatementNesting = 256;
+
+// Runs the statement unless too many are running already; then skips to its end.
+template <class Run>
+void nested(Vexa& vx, LoopCtx& c, const char* closing, Run run) {
+    if (vx.statementDepth >= maxStatementNesting) {
+        vx.out << "***Sorry, statements nested deeper than " << maxStatementNesting << "; skipping to '"
+               << closing << "'\n";
+        Words buf = c.words;
+        c.quitReason = skipTo(vx, c.commandFileNo, closing, c.params, buf);
+        return;
+    }
+    ++vx.statementDepth;
+    run();
+    --vx.statementDepth;
+}
+}  // namespace
+
 bool cmdIf(Vexa& vx, LoopCtx& c) {
-    Words buf = c.words;
-    ifStatement(vx, c.commandFileNo, c.quitReason, c.params, buf);
+    nested(vx, c, "end if", [&] {
+        Words buf = c.words;
+        ifStatement(vx, c.commandFileNo, c.quitReason, c.params, buf);
+    });
     return true;
 }
 
@@ -305,7 +338,7 @@ bool cmdLoop(Vexa& vx, LoopCtx& c) {
         c.quitReason.clear();
         return true;
     }
-    loopStatement(vx, c);
+    nested(vx, c, "end loop", [&] { loopStatement(vx, c); });
     return true;
 }
 
@@ -315,6 +348,6 @@ bool cmdForStatement(Vexa& vx, LoopCtx& c) {
         c.quitReason.clear();
         return true;
     }
-    loopStatement(vx, c);
+    nested(vx, c, "end for", [&] { loopStatement(vx, c); });
     return true;
 }

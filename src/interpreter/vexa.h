@@ -49,6 +49,7 @@ struct Vexa {
     MarkPool marks;
     int tempCount = 0;       // counter of "tmp#" temporaries
     int forStmtDepth = 0;    // nesting of running `for` statements
+    int statementDepth = 0;  // nesting of running if, loop and for statements
     bool inputEnded = false; // end of input met on the interactive stream
     bool helpToFile = false;
     std::mt19937_64 rng{20261215};  // randdb; fixed seed so runs repeat
