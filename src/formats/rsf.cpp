@@ -164,6 +164,20 @@ void emptyTuples(Vexa& vx) {
     invalidateRelIndex(vx);
 }
 
+// Sizes the columns once for the tuples a file is likely to hold, judged from its first
+// triples, so that a big load does not copy them over and over as they grow.
+void reserveColumns(Vexa& vx, size_t bytesRead, size_t triplesRead, size_t fileSize) {
+    if (triplesRead == 0 || bytesRead == 0) return;
+    const double perTriple = static_cast<double>(bytesRead) / static_cast<double>(triplesRead);
+    const size_t expected = static_cast<size_t>(static_cast<double>(fileSize) / perTriple * 1.1) + 16;
+    TupleStore& db = vx.db;
+    const size_t want = static_cast<size_t>(db.DBSize) + 1 + expected;
+    if (want <= db.DBRel.capacity()) return;
+    db.DBRel.reserve(want);
+    db.DBSrc.reserve(want);
+    db.DBTrg.reserve(want);
+}
+
 // Names as putdb writes them, worked out once per name number.
 class RsfNames {
 public:
@@ -309,6 +323,10 @@ void getdb(Vexa& vx, const std::string& fileName, bool gettingDB) {
     vx.out << "Inputting: " << fileName << '\n';
     auto f = openForGet(vx, fileName);
     if (!f) return;
+    f->seekg(0, std::ios::end);
+    const long long fileSize = f->tellg();  // -1 when the file cannot seek (a pipe)
+    f->clear();
+    f->seekg(0, std::ios::beg);
     BlockReader r(*f);
     r.refill();
     if (r.failed()) {
@@ -325,8 +343,13 @@ void getdb(Vexa& vx, const std::string& fileName, bool gettingDB) {
     InternCache cache(vx.names);
     TripleBatch batch;
     long count = 0;
+    bool reserved = false;
     for (;;) {
         const Stop stop = batch.gather(sc, cache);
+        if (!reserved && stop == Stop::Full && fileSize > 0) {
+            reserveColumns(vx, r.consumed(), batch.toks.size() / 3, static_cast<size_t>(fileSize));
+            reserved = true;
+        }
         internBatch(vx, batch, cache, count);
         if (stop == Stop::Fault) {
             reportFault(vx, batch.fault, batch.escape, fileName, batch.faultLine);

@@ -199,6 +199,7 @@ void commandLoop(Vexa& vx, int commandFileNo, std::string& quitReason, Params& p
             quitReason = "EOF";
             return;
         }
+        const int firstLineNo = commandFileNo != interactiveStream ? fileMgrTell(vx, commandFileNo) : 0;
         if (!collectCommandLine(vx, commandFileNo, line)) {
             quitReason = "EOF";
             words.clear();
@@ -211,6 +212,7 @@ void commandLoop(Vexa& vx, int commandFileNo, std::string& quitReason, Params& p
             vx.out << '\n';
         }
         LoopCtx ctx{commandFileNo, quitReason, params, words};
+        ctx.firstLineNo = firstLineNo;
         long long t0 = vx.clockMs();
         if (!words.empty() && words[0] == "debug") {
             if (vx.opt.debugging)
