@@ -79,3 +79,18 @@ gunzip_data() {
         return 1
     fi
 }
+
+# rsf_to_tsv IN OUT: the triples of an RSF file, unquoted, one tab-separated line each, for the
+# peers (sqlite3 .import, a python3 split on tabs). Nothing is done when OUT exists.
+rsf_to_tsv() {
+    [ -f "$2" ] && return 0
+    python3 - "$1" "$2.tmp" <<'PY'
+import re, sys
+tok = re.compile(r'"((?:[^"\\]|\\.)*)"|(\S+)')
+with open(sys.argv[1], errors="surrogateescape") as f:
+    t = [re.sub(r"\\(.)", r"\1", m.group(1)) if m.group(1) is not None else m.group(2) for m in tok.finditer(f.read())]
+with open(sys.argv[2], "w", errors="surrogateescape") as f:
+    f.write("".join("%s\t%s\t%s\n" % tuple(t[i:i + 3]) for i in range(0, len(t) - 2, 3)))
+PY
+    mv "$2.tmp" "$2"
+}
