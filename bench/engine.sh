@@ -1,92 +1,134 @@
 #!/usr/bin/env bash
-# Engine benchmark: closure, composition, intersection, difference, union and projection,
-# each run by Vexa's engine (through bench/engine/driver.cpp, a small program built here from
-# the sources that loads the RSF file and times the one operation), sqlite3 and python3 on the
-# same input, with the result sizes cross-checked and the time ratios printed. Times are CPU
-# seconds of the operation alone (loading and indexing excluded for all three): the machine is
-# shared, and wall time would measure the neighbours.
+# Engine benchmark: closure, composition, intersection, difference, union and projection, each
+# run by Vexa's engine (bench/engine/driver.cpp: getdb, then the operation as the first command,
+# median of BENCH_RUNS runs), sqlite3 (one session per input: tables and indexes built first,
+# each query timed with .timer) and python3 (bench/engine/peer.py: sets and dicts, the file read
+# once) on the same input. Result sizes are cross-checked. Times are CPU seconds of the
+# operation alone: loading and indexing are excluded for all three.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+source "$here/lib.sh"
 root=$(cd "$here/.." && pwd)
-work=${BENCH_WORK:-$here/work}
-data=${BENCH_DATA:-$root/../shared/data}
-limit=${BENCH_TIMEOUT:-600}
+work="$BENCH_WORK/engine"
+limit=${BENCH_TIMEOUT:-300}
 mkdir -p "$work"
-[[ -n ${BENCH_WORK:-} ]] || printf '%-34s %-30s %10s %10s %10s %10s %s\n' operation input vexa_s peak_MB sqlite3_s python3_s ratios
 
-# The driver, rebuilt when a source is newer than it.
+# The driver, linked with the objects the build of $VEXA made (compiled here when there are none),
+# and rebuilt when a source is newer than it.
 drv="$work/engine-driver"
-if [[ ! -x $drv || -n $(find "$root/src" "$here/engine" -newer "$drv" \( -name '*.cpp' -o -name '*.h' \) | head -1) ]]; then
-    obj="$work/obj-engine"
-    rm -rf "$obj" && mkdir -p "$obj"
-    find "$root/src" -name '*.cpp' ! -path "$root/src/main.cpp" -print0 |
-        xargs -0 -P2 -I{} sh -c 'o="$3/$(echo "$2" | tr / _).o"; g++ -std=c++20 -O2 -DNDEBUG -I"$1/src" -c "$2" -o "$o"' _ "$root" {} "$obj"
-    g++ -std=c++20 -O2 -DNDEBUG -I"$root/src" "$here/engine/driver.cpp" "$obj"/*.o -o "$drv"
+objs=$(dirname "$VEXA")/CMakeFiles/vexacore.dir
+if [[ ! -x $drv || -n $(find "$root/src" "$here/engine" "$VEXA" -newer "$drv" \( -name '*.cpp' -o -name '*.h' -o -name vexa \) | head -1) ]]; then
+    built=()
+    while IFS= read -r src; do
+        o="$objs/src/${src#"$root/src/"}.o"
+        [[ -f $o ]] || { built=(); break; }
+        built+=("$o")
+    done < <(find "$root/src" -name '*.cpp' ! -path "$root/src/main.cpp")
+    if [[ ${#built[@]} -gt 0 ]]; then
+        g++ -std=c++20 -O2 -DNDEBUG -I"$root/src" "$here/engine/driver.cpp" "${built[@]}" -o "$drv"
+    else
+        obj="$work/obj"
+        rm -rf "$obj" && mkdir -p "$obj"
+        find "$root/src" -name '*.cpp' ! -path "$root/src/main.cpp" -print0 |
+            xargs -0 -P2 -I{} sh -c 'o="$3/$(echo "$2" | tr / _).o"; g++ -std=c++20 -O2 -DNDEBUG -I"$1/src" -c "$2" -o "$o"' _ "$root" {} "$obj"
+        g++ -std=c++20 -O2 -DNDEBUG -I"$root/src" "$here/engine/driver.cpp" "$obj"/*.o -o "$drv"
+    fi
 fi
 
-python3 "$here/engine/gen.py" "$work" "$data"
+python3 "$here/engine/gen.py" "$work" "$BENCH_DATA"
 
-query() {  # operation -> SQL over tables a, b (and g for projection)
+query() {  # OP REL ARG -> SQL over the tables r_REL, r_ARG (and g_ for a projection's set)
+    local a="r_$2" b="r_$3"
     case $1 in
-    closure) echo "WITH RECURSIVE tc(s,t) AS (SELECT s,t FROM a UNION SELECT tc.s, a.t FROM tc JOIN a ON a.s = tc.t) SELECT count(*) FROM tc;" ;;
-    compose) echo "SELECT count(*) FROM (SELECT DISTINCT x.s, y.t FROM a x JOIN b y ON x.t = y.s);" ;;
-    inter) echo "SELECT count(*) FROM (SELECT s,t FROM a INTERSECT SELECT s,t FROM b);" ;;
-    diff) echo "SELECT count(*) FROM (SELECT s,t FROM a EXCEPT SELECT s,t FROM b);" ;;
-    union) echo "SELECT count(*) FROM (SELECT s,t FROM a UNION SELECT s,t FROM b);" ;;
-    project) echo "SELECT count(DISTINCT t) FROM a WHERE s IN (SELECT x FROM g);" ;;
+    closure) echo "WITH RECURSIVE tc(s,t) AS (SELECT s,t FROM $a UNION SELECT tc.s, $a.t FROM tc JOIN $a ON $a.s = tc.t) SELECT count(*) FROM tc;" ;;
+    compose) echo "SELECT count(*) FROM (SELECT DISTINCT x.s, y.t FROM $a x JOIN $b y ON x.t = y.s);" ;;
+    inter) echo "SELECT count(*) FROM (SELECT s,t FROM $a INTERSECT SELECT s,t FROM $b);" ;;
+    diff) echo "SELECT count(*) FROM (SELECT s,t FROM $a EXCEPT SELECT s,t FROM $b);" ;;
+    union) echo "SELECT count(*) FROM (SELECT s,t FROM $a UNION SELECT s,t FROM $b);" ;;
+    project) echo "SELECT count(DISTINCT t) FROM $a WHERE s IN (SELECT x FROM g_);" ;;
     esac
 }
 
-sqlite_run() {  # input op rel arg -> "size seconds"
-    local input=$1 op=$2 rel=$3 arg=$4 out
+# sqlite_session INPUT SPEC...: one sqlite3 session over the input's tables; prints
+# "SPEC SIZE SECONDS" per operation ("SPEC - timeout" for all when the session fails).
+sqlite_session() {
+    local input=$1 spec op rel arg out
+    shift
+    local -A tables=()
+    local sets=""
+    for spec in "$@"; do
+        IFS=: read -r op rel arg <<< "$spec"
+        tables[$rel]=1
+        if [[ $op == project ]]; then sets=$arg; elif [[ -n $arg ]]; then tables[$arg]=1; fi
+    done
     out=$({
-        echo "CREATE TABLE a(s TEXT, t TEXT);"
-        echo ".mode ascii"
-        echo ".import '$work/$input.$rel.tbl' a"
-        if [[ $op == project ]]; then
-            echo "CREATE TABLE g(x TEXT);"
+        for rel in "${!tables[@]}"; do
+            echo "CREATE TABLE r_$rel(s TEXT, t TEXT);"
+            echo ".mode ascii"
+            echo ".import '$work/$input.$rel.tbl' r_$rel"
+            echo "CREATE INDEX r_${rel}_s ON r_$rel(s);"
+        done
+        if [[ -n $sets ]]; then
+            echo "CREATE TABLE g_(x TEXT);"
             echo ".mode csv"
-            echo ".import '$arg' g"
-        elif [[ -n $arg && $arg != "$rel" ]]; then
-            echo "CREATE TABLE b(s TEXT, t TEXT);"
-            echo ".import '$work/$input.$arg.tbl' b"
-            echo "CREATE INDEX b_s ON b(s);"
-        else
-            echo "CREATE VIEW b AS SELECT * FROM a;"
+            echo ".import '$sets' g_"
         fi
-        echo "CREATE INDEX a_s ON a(s);"
         echo ".mode list"
         echo ".timer on"
-        query "$op"
-    } | timeout "$limit" sqlite3 :memory: 2>&1) || { echo "- timeout"; return; }
-    echo "$(echo "$out" | grep -v '^Run Time' | tail -1) $(echo "$out" | awk '/^Run Time/ { t = $6 + $8 } END { printf "%.4f", t }')"
+        for spec in "$@"; do
+            IFS=: read -r op rel arg <<< "$spec"
+            query "$op" "$rel" "${arg:-$rel}"
+        done
+    } | timeout "$limit" sqlite3 :memory: 2>&1) || { for spec in "$@"; do echo "$spec - timeout"; done; return; }
+    echo "$out" | awk -v specs="$*" 'BEGIN { n = split(specs, s, " ") }
+        /^Run Time/ { if (size != "") printf "%s %s %.4f\n", s[++k], size, $6 + $8; size = "" ; next }
+        /^[0-9]+$/ { size = $1 }'
 }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (a ~ /^[0-9.]+$/ && b > 0) printf "%.1fx", a / b; else printf "-" }'; }
-
-row() {  # label input op rel [arg]
-    local label=$1 input=$2 op=$3 rel=$4 arg=${5:-}
-    local rsf="$work/$input.rsf" vs vt vm ss st ps pt check
-    read -r vs vt vm < <("$drv" "$rsf" "$op" "$rel" $arg)
-    read -r ss st < <(sqlite_run "$input" "$op" "$rel" "$arg")
-    read -r ps pt < <(timeout "$limit" python3 "$here/engine/peer.py" "$rsf" "$op" "$rel" $arg || echo "- timeout")
-    check="size $vs"
-    [[ $ss == "$vs" || $ss == - ]] || check="SIZE MISMATCH vexa $vs sqlite3 $ss"
-    [[ $ps == "$vs" || $ps == - ]] || check="$check SIZE MISMATCH python3 $ps"
-    printf '%-34s %-30s %10s %10s %10s %10s %s\n' "$label" "$input" "$vt" "$vm" "$st" "$pt" \
-        "sqlite3/vexa $(ratio "$st" "$vt") python3/vexa $(ratio "$pt" "$vt") $check"
+# engine_input INPUT "LABEL|SPEC|TARGET" ...: runs the operations on one input with the three
+# programs and reports a row each.
+engine_input() {
+    local input=$1 rsf="$work/$1.rsf" item label spec target specs=() size secs mb
+    shift
+    for item in "$@"; do specs+=("$(cut -d'|' -f2 <<< "$item")"); done
+    local -A vs=() vt=() vm=() ss=() st=() ps=() pt=()
+    for spec in "${specs[@]}"; do
+        local runs=() peak=0 r
+        for ((r = 0; r < BENCH_RUNS; r++)); do
+            read -r size secs mb < <("$drv" "$rsf" "$spec") || break
+            runs+=("$secs")
+            peak=$(awk -v a="$peak" -v b="$mb" 'BEGIN { print (b > a ? b : a) }')
+        done
+        [[ ${#runs[@]} -gt 0 ]] || continue
+        vs[$spec]=$size vt[$spec]=$(median "${runs[@]}") vm[$spec]=$peak
+    done
+    while read -r spec size secs; do ss[$spec]=$size st[$spec]=$secs; done < <(sqlite_session "$input" "${specs[@]}")
+    while read -r spec size secs; do ps[$spec]=$size pt[$spec]=$secs; done \
+        < <(timeout "$limit" python3 "$here/engine/peer.py" "$rsf" "${specs[@]}" || true)
+    for item in "$@"; do
+        IFS='|' read -r label spec target <<< "$item"
+        local v=${vs[$spec]:--} s=${ss[$spec]:--} p=${ps[$spec]:--} check
+        check="result $v"
+        [[ $s == "$v" || $s == - ]] || check="SIZE MISMATCH vexa $v sqlite3 $s"
+        [[ $p == "$v" || $p == - ]] || check="$check SIZE MISMATCH python3 $p"
+        [[ ${st[$spec]:--} != timeout ]] || check="$check; sqlite3 timed out after ${limit}s"
+        result "$label" "$input" "${vt[$spec]:--}" - "${vm[$spec]:--}" "${st[$spec]:--}" "${pt[$spec]:--}" \
+            "$target" "$check"
+    done
 }
 
-row "closure contain+" tree closure contain
-row "closure next+" chain closure next
-row "closure call+" callgraph-lua5.4 closure call
-row "closure contain+" usrinclude closure contain
-row "closure import+" pystdlib closure import
-row "closure call+" pystdlib closure call
-row "closure defines+" pystdlib closure defines
-row "composition call o call" graph compose call call
-row "intersection call ^ call2" graph inter call call2
-row "difference call - call2" graph diff call call2
-row "union call + call2" graph union call call2
-row "projection set . call (1000)" graph project call "$work/graph.set"
-row "composition include o include" usrinclude compose include include
+closure="sqlite>=10 python>=5"
+engine_input tree "R+ (contain+)|closure:contain|$closure"
+engine_input chain "R+ (next+)|closure:next|$closure"
+engine_input graph "R o R (call o call)|compose:call:call|sqlite>=5" \
+    "R ^ S (call ^ call2)|inter:call:call2|sqlite>=5" \
+    "R - S (call - call2)|diff:call:call2|sqlite>=5" \
+    "R + S (call + call2)|union:call:call2|-" \
+    "s . R (1000 names, call)|project:call:$work/graph.set|vexa<0.02"
+engine_input callgraph-lua5.4 "R+ (call+)|closure:call|$closure"
+engine_input usrinclude "R+ (contain+)|closure:contain|$closure" \
+    "R o R (include o include)|compose:include:include|sqlite>=5"
+engine_input pystdlib "R+ (import+)|closure:import|$closure" \
+    "R+ (call+)|closure:call|$closure" \
+    "R+ (defines+)|closure:defines|$closure" \
+    "R o R (call o call)|compose:call:call|sqlite>=5"

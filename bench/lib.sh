@@ -1,17 +1,96 @@
-# Shared helpers for the benchmark scripts (sourced).
-# measure CMD...: runs CMD under /usr/bin/time, sets SECS (wall) and PEAK_MB (max RSS).
+# Shared helpers of the benchmark scripts (sourced): repeated measurement and the result rows.
+#
+# Every bench/<area>.sh sources this file, measures with `measure` (or its own in-process
+# timer) and reports each figure with `result`. Under bench/run-all the rows go to one file
+# and run-all prints them as one table; a script run on its own prints its rows as it goes.
+#
+# Times are CPU seconds (user + system) unless a row says otherwise: the machine is shared
+# with other work, and wall time measures the neighbours as much as the program. The wall
+# time is reported beside it.
+
+: "${VEXA:?VEXA must name the vexa binary}"
+: "${BENCH_WORK:=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)/work}"
+export BENCH_WORK
+mkdir -p "$BENCH_WORK"
+: "${BENCH_DATA:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/shared/data}"
+BENCH_RUNS=${BENCH_RUNS:-3}  # a figure is the median of this many runs
+BENCH_LONG=${BENCH_LONG:-5}  # ... but a run longer than this many CPU seconds is not repeated
+
+# measure CMD...: runs CMD (stdout discarded) up to BENCH_RUNS times. Sets CPU and WALL to the
+# medians of the CPU (user + system) and wall seconds, and PEAK_MB to the largest peak RSS.
+# Fails when CMD fails.
 measure() {
-    local log
+    local log cpus=() walls=() peak=0 i wall user sys kb
     log=$(mktemp)
-    /usr/bin/time -f '%e %M' -o "$log" "$@" > /dev/null
-    read -r SECS kb < "$log"
-    PEAK_MB=$((kb / 1024))
+    for ((i = 0; i < BENCH_RUNS; i++)); do
+        if ! /usr/bin/time -f '%e %U %S %M' -o "$log" "$@" > /dev/null; then
+            echo "benchmark command failed: $*" >&2
+            rm -f "$log"
+            return 1
+        fi
+        read -r wall user sys kb < <(tail -1 "$log")
+        cpus+=("$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.3f", u + s }')")
+        walls+=("$wall")
+        ((kb > peak)) && peak=$kb
+        awk -v c="${cpus[-1]}" -v l="$BENCH_LONG" 'BEGIN { exit !(c > l) }' && break
+    done
     rm -f "$log"
+    CPU=$(median "${cpus[@]}")
+    WALL=$(median "${walls[@]}")
+    PEAK_MB=$(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }')
+    PEAK_KB=$peak
 }
-# row OPERATION INPUT VEXA_S PEAK_MB SQLITE_S PYTHON_S: prints one table line with ratios.
-row() {
-    local ratios="" r
-    if [ "$5" != "-" ]; then r=$(awk -v a="$5" -v b="$3" 'BEGIN{printf "%.1f", (b>0?a/b:0)}'); ratios="sqlite/vexa=${r}x"; fi
-    if [ "$6" != "-" ]; then r=$(awk -v a="$6" -v b="$3" 'BEGIN{printf "%.1f", (b>0?a/b:0)}'); ratios="$ratios python/vexa=${r}x"; fi
-    printf '%-34s %-30s %10s %10s %10s %10s %s\n' "$1" "$2" "$3" "$4" "$5" "$6" "$ratios"
+
+# median X...: the median of the numbers (the lower middle one of an even count).
+median() {
+    printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { printf "%s", v[int((NR + 1) / 2)] }'
+}
+
+# minus A B: A - B, never below zero, three decimals.
+minus() { awk -v a="$1" -v b="$2" 'BEGIN { d = a - b; if (d < 0) d = 0; printf "%.3f", d }'; }
+
+# result OPERATION INPUT VEXA_S WALL_S PEAK_MB SQLITE_S PYTHON_S TARGET [NOTE]
+#   Times in seconds ("-" when there is no figure). TARGET is a list of checks that run-all
+#   evaluates, blank-separated, "-" for none: vexa<X (seconds), wall<X, mb<X (peak MB),
+#   sqlite>=X and python>=X (the peer's time over Vexa's), or NAME<=X for a figure the row
+#   gives in NOTE as "NAME=value" (say "B/t=31.5" with the check "B/t<=40").
+result() {
+    local line
+    line=$(printf '%s\t' "$@")
+    line=${line%$'\t'}
+    if [ -n "${BENCH_RESULTS:-}" ]; then
+        printf '%s\n' "$line" >> "$BENCH_RESULTS"
+        printf '  %s: %s  %s s\n' "$(basename "$0" .sh)" "$1" "$3" >&2
+    else
+        printf '%s\n' "$line" | tr '\t' '|'
+    fi
+}
+
+# gunzip_data NAME: copies the real fact base NAME (NAME or NAME.gz in BENCH_DATA) into the
+# current directory, unpacked, unless it is there already. Fails when it is not found.
+gunzip_data() {
+    [ -f "$1" ] && return 0
+    if [ -f "$BENCH_DATA/$1.gz" ]; then
+        gunzip -c "$BENCH_DATA/$1.gz" > "$1.tmp" && mv "$1.tmp" "$1"
+    elif [ -f "$BENCH_DATA/$1" ]; then
+        cp "$BENCH_DATA/$1" "$1"
+    else
+        echo "real fact base $1 not found in $BENCH_DATA" >&2
+        return 1
+    fi
+}
+
+# rsf_to_tsv IN OUT: the triples of an RSF file, unquoted, one tab-separated line each, for the
+# peers (sqlite3 .import, a python3 split on tabs). Nothing is done when OUT exists.
+rsf_to_tsv() {
+    [ -f "$2" ] && return 0
+    python3 - "$1" "$2.tmp" <<'PY'
+import re, sys
+tok = re.compile(r'"((?:[^"\\]|\\.)*)"|(\S+)')
+with open(sys.argv[1], errors="surrogateescape") as f:
+    t = [re.sub(r"\\(.)", r"\1", m.group(1)) if m.group(1) is not None else m.group(2) for m in tok.finditer(f.read())]
+with open(sys.argv[2], "w", errors="surrogateescape") as f:
+    f.write("".join("%s\t%s\t%s\n" % tuple(t[i:i + 3]) for i in range(0, len(t) - 2, 3)))
+PY
+    mv "$2.tmp" "$2"
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Interning and duplicate removal: randdb of 1,000,000 tuples over 300,000 names, then deldups.
+# Interning and duplicate removal: randdb of 1,000,000 tuples over 300,000 names, then deldups,
+# in one run (the target covers both together).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 cd "$BENCH_WORK"
 printf 'randdb 1000000 10 300000\ndeldups\n' > spine.vx
 measure "$VEXA" spine.vx
-row "randdb+deldups" "1M tuples, 300k names" "$SECS" "$PEAK_MB" - -
+result "randdb + deldups" "1M tuples, 300k names" "$CPU" "$WALL" "$PEAK_MB" - - "vexa<1 mb<150"

@@ -1,19 +1,20 @@
 #!/usr/bin/env bash
-# TA: getta of a generated 1,000,000-line TA file (against getdb of the same facts as RSF when
-# getdb is there, and a python3 reader of the same lines), putta and putgraxfacts of it, and
-# getta of the real pystdlib.ta.
+# TA: getta of a generated 1,000,000-line TA file against getdb of the same facts as RSF and a
+# python3 reader of the same lines; putta and putgraxfacts of it; getta of the real pystdlib.ta
+# against getdb of the same facts as RSF (pystdlib.rsf).
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$BENCH_WORK/ta"
 cd "$BENCH_WORK/ta"
 
 # 1,000,000 tuple lines over 4 relations and 20,000 names; the same facts as RSF.
-if [ ! -f gen1m.ta ]; then
+if [ ! -f gen1m.rsf ]; then
     awk 'BEGIN { srand(7); split("call define import contain", r, " ");
-                 print "FACT TUPLE :" > "gen1m.ta";
+                 print "FACT TUPLE :" > "gen1m.ta.tmp";
                  for (i = 1; i <= 1000000; i++) {
                      line = r[1 + int(rand() * 4)] " n" int(rand() * 20000) " n" int(rand() * 20000);
-                     print line > "gen1m.ta"; print line > "gen1m.rsf" } }'
+                     print line > "gen1m.ta.tmp"; print line > "gen1m.rsf.tmp" } }'
+    mv gen1m.ta.tmp gen1m.ta && mv gen1m.rsf.tmp gen1m.rsf
 fi
 cat > peer.py <<'PY'
 import sys
@@ -31,37 +32,32 @@ with open(sys.argv[1]) as f:
 print(len(rel))
 PY
 
-note() { printf '%-34s %-30s %10s %10s %10s %10s %s\n' "$@"; }
-
 printf 'getta "gen1m.ta"\n' > getta.vx
-measure "$VEXA" getta.vx
-ta_s=$SECS ta_mb=$PEAK_MB
-"$VEXA" getta.vx | grep -q '^Read 1000000 tuples' || { echo "getta gen1m.ta: wrong count"; exit 1; }
-measure python3 peer.py gen1m.ta
-py_s=$SECS
-
+"$VEXA" getta.vx | grep -q '^Read 1000000 tuples' || { echo "getta gen1m.ta: wrong count" >&2; exit 1; }
 printf 'getdb "gen1m.rsf"\n' > getdb.vx
-if "$VEXA" getdb.vx | grep -q '^Read 1000000 tuples'; then
-    measure "$VEXA" getdb.vx
-    row "getdb (same facts as RSF)" "gen1m.rsf 1M tuples" "$SECS" "$PEAK_MB" - -
-    cmp=$(awk -v a="$ta_s" -v b="$SECS" 'BEGIN { printf "getta/getdb=%.2f (at most 2)", (b > 0 ? a / b : 0) }')
-else
-    cmp="(getdb not built yet)"
-fi
-r=$(awk -v a="$py_s" -v b="$ta_s" 'BEGIN { printf "%.1f", (b > 0 ? a / b : 0) }')
-note "getta" "gen1m.ta 1M lines" "$ta_s" "$ta_mb" - "$py_s" "python/vexa=${r}x $cmp"
+"$VEXA" getdb.vx | grep -q '^Read 1000000 tuples' || { echo "getdb gen1m.rsf: wrong count" >&2; exit 1; }
+measure "$VEXA" getdb.vx
+db_cpu=$CPU
+measure python3 peer.py gen1m.ta
+py=$CPU
+measure "$VEXA" getta.vx
+result "getta" "generated, 1M lines, 20k names" "$CPU" "$WALL" "$PEAK_MB" - "$py" "getta/getdb<=2" \
+    "getta/getdb=$(awk -v a="$CPU" -v b="$db_cpu" 'BEGIN { printf "%.2f", a / b }') (getdb ${db_cpu} s)"
 
 printf 'getta "gen1m.ta"\nputta "out.ta"\n' > putta.vx
 measure "$VEXA" putta.vx
-note "getta + putta" "gen1m.ta 1M lines" "$SECS" "$PEAK_MB" - - ""
+result "getta + putta" "generated, 1M lines, 20k names" "$CPU" "$WALL" "$PEAK_MB" - - -
 printf 'getta "gen1m.ta"\nputgraxfacts "out.grax"\n' > grax.vx
 measure "$VEXA" grax.vx
-note "getta + putgraxfacts" "gen1m.ta 1M lines" "$SECS" "$PEAK_MB" - - "(1M trace lines)"
+result "getta + putgraxfacts" "generated, 1M lines, 20k names" "$CPU" "$WALL" "$PEAK_MB" - - - "1M trace lines"
 rm -f out.ta out.grax
 
-if [ -n "${BENCH_DATA:-}" ] && [ -f "$BENCH_DATA/pystdlib.ta.gz" ]; then
-    [ -f pystdlib.ta ] || gunzip -c "$BENCH_DATA/pystdlib.ta.gz" > pystdlib.ta
-    printf 'getta "pystdlib.ta"\n' > pystd.vx
-    measure "$VEXA" pystd.vx
-    row "getta" "pystdlib.ta 220k lines" "$SECS" "$PEAK_MB" - -
-fi
+gunzip_data pystdlib.ta
+gunzip_data pystdlib.rsf
+printf 'getdb "pystdlib.rsf"\n' > pystd-rsf.vx
+measure "$VEXA" pystd-rsf.vx
+db_cpu=$CPU
+printf 'getta "pystdlib.ta"\n' > pystd.vx
+measure "$VEXA" pystd.vx
+result "getta" "pystdlib.ta (220k tuples)" "$CPU" "$WALL" "$PEAK_MB" - - "getta/getdb<=2" \
+    "getta/getdb=$(awk -v a="$CPU" -v b="$db_cpu" 'BEGIN { printf "%.2f", a / b }') (getdb of pystdlib.rsf ${db_cpu} s)"

@@ -1,8 +1,6 @@
 // Name table: interning, numbering, growth announcements and edge names.
 #include "factbase/nametable.h"
 
-#include <cstring>
-
 #include "factbase/outofmemory.h"
 
 int hashName(std::string_view t) {
@@ -14,107 +12,91 @@ int hashName(std::string_view t) {
 }
 
 namespace {
-uint64_t load64(const char* p) {
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-uint64_t mix(uint64_t h) {
-    h ^= h >> 32;
-    h *= 0x9E3779B97F4A7C15ULL;
-    return h ^ (h >> 29);
-}
-// Eight bytes a step, then a final mix; the length seeds the state.
-uint64_t fastHash(std::string_view s) {
-    const char* p = s.data();
-    size_t n = s.size();
-    uint64_t h = 0x243F6A8885A308D3ULL ^ (n * 0xff51afd7ed558ccdULL);
-    while (n >= 8) {
-        h = mix(h ^ load64(p));
-        p += 8;
-        n -= 8;
-    }
-    uint64_t tail = 0;
-    if (n != 0) std::memcpy(&tail, p, n);  // an empty view may carry a null pointer
-    h = mix(h ^ tail ^ (static_cast<uint64_t>(n) << 56));
-    h *= 0xbf58476d1ce4e5b9ULL;
-    return h ^ (h >> 31);
-}
-inline uint64_t packSlot(uint32_t h32, int n) { return static_cast<uint64_t>(h32) << 32 | static_cast<uint32_t>(n); }
-inline int slotName(uint64_t s) { return static_cast<int>(static_cast<uint32_t>(s)); }
-inline uint32_t slotHash(uint64_t s) { return static_cast<uint32_t>(s >> 32); }
-constexpr size_t kBlock = 1 << 20;
+constexpr size_t kChunk = size_t(1) << 20;
+constexpr size_t kInitialSlots = size_t(1) << 14;
 }  // namespace
 
-NameTable::NameTable() { rehash(1 << 14); }
+NameTable::NameTable() { clearAll(); }
 
-const char* NameTable::store(std::string_view text) {
-    if (text.empty()) return "";
-    if (blockUsed_ + text.size() > blockSize_) {
-        size_t sz = text.size() > kBlock ? text.size() : kBlock;
-        blocks_.emplace_back(new char[sz]);
-        blockSize_ = sz;
-        blockUsed_ = 0;
+void NameTable::clearAll() {
+    chunks_.clear();
+    chunkUsed_ = chunkSize_ = 0;
+    count_ = 0;
+    addrs_.clear();
+    // Number 0 stands for no name: an empty text, the first entry of the arena.
+    addrs_.push_back(store(std::string_view(), 0));
+    slots_.assign(kInitialSlots, 0);
+    mask_ = kInitialSlots - 1;
+}
+
+uint64_t NameTable::store(std::string_view text, int n) {
+    const size_t need = kHeader + text.size();
+    if (chunks_.empty() || chunkUsed_ + need > chunkSize_) {
+        // A name never straddles chunks; one longer than a chunk gets a chunk of its own.
+        chunkSize_ = need > kChunk ? need : kChunk;
+        chunks_.emplace_back(new char[chunkSize_]);
+        chunkUsed_ = 0;
     }
-    char* p = blocks_.back().get() + blockUsed_;
-    std::memcpy(p, text.data(), text.size());
-    blockUsed_ += text.size();
-    return p;
+    char* p = chunks_.back().get() + chunkUsed_;
+    const int32_t num = n;
+    const uint32_t len = static_cast<uint32_t>(text.size());
+    std::memcpy(p, &num, 4);
+    std::memcpy(p + 4, &len, 4);
+    if (!text.empty()) std::memcpy(p + kHeader, text.data(), text.size());
+    const uint64_t addr = (static_cast<uint64_t>(chunks_.size() - 1) << kChunkBits) + chunkUsed_ + kHeader;
+    // The next header starts 4-byte aligned.
+    chunkUsed_ = std::min(chunkSize_, chunkUsed_ + ((need + 3) & ~size_t(3)));
+    return addr;
+}
+
+void NameTable::place(uint64_t addr, uint64_t h) {
+    size_t i = h & mask_;
+    while (slots_[i] != 0) i = (i + 1) & mask_;
+    slots_[i] = addr << 16 | (h >> 48);
 }
 
 void NameTable::rehash(size_t newSlots) {
     slots_.assign(newSlots, 0);
-    const size_t mask = newSlots - 1;
-    for (int n = 1; n <= count_; ++n) {
-        size_t i = hashes_[n] & mask;
-        while (slots_[i] != 0) i = (i + 1) & mask;
-        slots_[i] = packSlot(hashes_[n], n);
+    mask_ = newSlots - 1;
+    // The slot depends on hash bits the slot does not keep: hash the texts again, in number
+    // order, so that of two equal texts (a dump may hold them) the first is found first.
+    for (size_t n = 1; n <= static_cast<size_t>(count_); ++n) {
+        const char* t = textAt(addrs_[n]);
+        place(addrs_[n], hashText(std::string_view(t, lenOf(t))));
     }
 }
 
 int NameTable::find(std::string_view text) const {
-    const uint64_t h = fastHash(text);
-    const uint32_t h32 = static_cast<uint32_t>(h);
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = h32 & mask;; i = (i + 1) & mask) {
-        const uint64_t e = slots_[i];
-        if (e == 0) return 0;
-        if (slotHash(e) == h32 && views_[slotName(e)] == text) return slotName(e);
+    const uint64_t h = hashText(text);
+    const uint64_t tag = h >> 48;
+    for (size_t i = h & mask_;; i = (i + 1) & mask_) {
+        const uint64_t s = slots_[i];
+        if (s == 0) return 0;
+        if ((s & 0xFFFF) == tag) {
+            const char* t = textAt(s >> 16);
+            if (lenOf(t) == text.size() && std::memcmp(t, text.data(), text.size()) == 0) return numOf(t);
+        }
     }
 }
 
-int NameTable::nameNum(std::string_view text) {
-    const uint64_t h = fastHash(text);
-    const uint32_t h32 = static_cast<uint32_t>(h);
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = h32 & mask;; i = (i + 1) & mask) {
-        const uint64_t e = slots_[i];
-        if (e == 0) break;
-        if (slotHash(e) == h32 && views_[slotName(e)] == text) return slotName(e);
-    }
-    return addNewName(text, h);
+int NameTable::addNewName(std::string_view text, uint64_t h, size_t slot) {
+    return growing("the name table", [&] { return addName(text, h, slot); });
 }
 
-int NameTable::addNewName(std::string_view text, uint64_t h) {
-    return growing("the name table", [&] { return addName(text, h); });
-}
-
-int NameTable::addName(std::string_view text, uint64_t h) {
+int NameTable::addName(std::string_view text, uint64_t h, size_t slot) {
     if (count_ >= maxNames_ / 2) increaseNames();
-    // Copy before storing: text may view into a block that store() is about to extend.
-    const char* p = store(text);
-    ++count_;
-    views_.emplace_back(p, text.size());
-    hashes_.push_back(static_cast<uint32_t>(h));
-    if (static_cast<size_t>(count_) * 2 > slots_.size()) {
+    // Copy before storing: the arena never moves, so the text may even view into it.
+    const int n = count_ + 1;
+    const uint64_t addr = store(text, n);
+    count_ = n;
+    addrs_.push_back(addr);
+    // Up to 70% full: probes stay short, as they read only the slots and their tags.
+    if (static_cast<size_t>(count_) * 10 > slots_.size() * 7) {
         rehash(slots_.size() * 2);
     } else {
-        const size_t mask = slots_.size() - 1;
-        size_t i = static_cast<uint32_t>(h) & mask;
-        while (slots_[i] != 0) i = (i + 1) & mask;
-        slots_[i] = packSlot(static_cast<uint32_t>(h), count_);
+        slots_[slot] = addr << 16 | (h >> 48);
     }
-    return count_;
+    return n;
 }
 
 void NameTable::increaseNames() {
@@ -125,31 +107,20 @@ void NameTable::increaseNames() {
     }
 }
 
-void NameTable::resetNameTab() {
-    views_.assign(1, std::string_view());
-    hashes_.assign(1, 0);
-    count_ = 0;
-    blocks_.clear();
-    blockUsed_ = blockSize_ = 0;
-    std::fill(slots_.begin(), slots_.end(), 0);
-}
+void NameTable::resetNameTab() { clearAll(); }
 
 void NameTable::loadNames(const std::vector<std::string>& texts) {
     while (maxNames_ < static_cast<int>(texts.size())) increaseNames();
-    resetNameTab();
+    clearAll();
+    addrs_.reserve(texts.size() + 1);
     for (const auto& t : texts) {
         // A sound dump holds each name once; a repeated text keeps its own number
-        // so that every stored number stays meaningful.
-        const uint64_t h = fastHash(t);
-        const char* p = store(t);
+        // so that every stored number stays meaningful (lookups find the first).
         ++count_;
-        views_.emplace_back(p, t.size());
-        hashes_.push_back(static_cast<uint32_t>(h));
+        addrs_.push_back(store(t, count_));
     }
-    size_t slots = 1 << 14;
-    while (slots < static_cast<size_t>(count_) * 2 + 2) slots *= 2;
-    // First occurrence wins lookups, as chains built in reverse would find the newest;
-    // either is sound because the texts are equal.
+    size_t slots = kInitialSlots;
+    while (static_cast<size_t>(count_) * 10 > slots * 7) slots *= 2;
     rehash(slots);
 }
 

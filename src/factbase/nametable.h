@@ -1,6 +1,8 @@
 // Name table: interns every text once and hands out consecutive name numbers from 1.
 #pragma once
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -13,19 +15,74 @@ constexpr int maxNameLength = 4095;
 // tools and tests rely on it, although lookups go through a faster hash map.
 int hashName(std::string_view text);
 
+// Texts live in an arena, each behind a small header (its number and length); a hash slot
+// is 8 bytes: where the text is, and 16 more bits of its hash. A lookup reads one slot and
+// one text, and a loader can prefetch both ahead of use (prefetchSlot, prefetchText).
 class NameTable {
 public:
     NameTable();
 
+    // The hash every lookup uses; loaders compute it ahead and pass it to nameNum.
+    static uint64_t hashText(std::string_view s) {
+        const char* p = s.data();
+        const size_t n = s.size();
+        uint64_t h = 0x9E3779B97F4A7C15ULL ^ n;
+        uint64_t last = 0;
+        if (n >= 8) {
+            const char* end = p + n;
+            for (; end - p > 8; p += 8) h = mix(h ^ load<uint64_t>(p));
+            last = load<uint64_t>(end - 8);  // overlaps the previous word; the length is in h
+        } else if (n >= 4) {
+            last = load<uint32_t>(p) | static_cast<uint64_t>(load<uint32_t>(p + n - 4)) << 32;
+        } else if (n > 0) {
+            last = static_cast<unsigned char>(p[0]) | static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+                   static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+        }
+        h = (h ^ last) * 0x94d049bb133111ebULL;
+        h ^= h >> 29;
+        h *= 0xbf58476d1ce4e5b9ULL;
+        h ^= h >> 32;
+        return h;
+    }
+
     // Number of a text, interning it when new. Texts stay addressable (numName views
     // remain valid) until reset().
-    int nameNum(std::string_view text);
+    int nameNum(std::string_view text) { return nameNum(text, hashText(text)); }
+    // The same with the text's hashText computed beforehand.
+    int nameNum(std::string_view text, uint64_t h) {
+        const uint64_t tag = h >> 48;
+        for (size_t i = h & mask_;; i = (i + 1) & mask_) {
+            const uint64_t s = slots_[i];
+            if (s == 0) return addNewName(text, h, i);
+            if ((s & 0xFFFF) == tag) {
+                const char* t = textAt(s >> 16);
+                if (lenOf(t) == text.size() && std::memcmp(t, text.data(), text.size()) == 0) return numOf(t);
+            }
+        }
+    }
     // Number of a text, or 0 when it is not interned (never interns).
     int find(std::string_view text) const;
-    std::string_view numName(int n) const { return views_[n]; }
-    std::string numNameStr(int n) const { return std::string(views_[n]); }
+    std::string_view numName(int n) const {
+        const char* t = textAt(addrs_[static_cast<size_t>(n)]);
+        return std::string_view(t, lenOf(t));
+    }
+    std::string numNameStr(int n) const { return std::string(numName(n)); }
     int nameCount() const { return count_; }
     int maxNames() const { return maxNames_; }
+
+    // Hints for a name that will be looked up soon: first its slot, later its text.
+    void prefetchSlot(uint64_t h) const { __builtin_prefetch(&slots_[h & mask_]); }
+    void prefetchText(uint64_t h) const {
+        const uint64_t tag = h >> 48;
+        for (size_t i = h & mask_;; i = (i + 1) & mask_) {
+            const uint64_t s = slots_[i];
+            if (s == 0) return;
+            if ((s & 0xFFFF) == tag) {
+                __builtin_prefetch(textAt(s >> 16) - kHeader);
+                return;
+            }
+        }
+    }
 
     void resetNameTab();
     // Replace the table by the given names, numbered 1..n in order (dump loading).
@@ -39,19 +96,40 @@ public:
     std::ostream* out = nullptr;
 
 private:
-    int addNewName(std::string_view text, uint64_t h);
-    int addName(std::string_view text, uint64_t h);
+    template <class T>
+    static T load(const char* p) {
+        T v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static uint64_t mix(uint64_t h) {
+        h *= 0xbf58476d1ce4e5b9ULL;
+        return h ^ (h >> 31);
+    }
+    // Header before each text: its number and its length, 4 bytes each.
+    static constexpr size_t kHeader = 8;
+    static size_t lenOf(const char* text) { return load<uint32_t>(text - 4); }
+    static int numOf(const char* text) { return load<int32_t>(text - 8); }
+    // Arena addresses: chunk number above kChunkBits, offset within the chunk below.
+    static constexpr int kChunkBits = 20;
+    const char* textAt(uint64_t addr) const {
+        return chunks_[addr >> kChunkBits].get() + (addr & ((uint64_t(1) << kChunkBits) - 1));
+    }
+
+    int addNewName(std::string_view text, uint64_t h, size_t slot);
+    int addName(std::string_view text, uint64_t h, size_t slot);
+    // Copies the text into the arena under number n; returns its arena address.
+    uint64_t store(std::string_view text, int n);
+    void place(uint64_t addr, uint64_t h);
     void increaseNames();
     void rehash(size_t newSlots);
-    const char* store(std::string_view text);
+    void clearAll();
 
-    std::vector<std::string_view> views_{std::string_view()};  // index 0 unused
-    std::vector<uint32_t> hashes_{0};
-    // Open addressing; a slot packs the name's 32-bit hash (high half) with its number (low
-    // half, 0 = empty), so a probe touches the text only when the hashes agree.
-    std::vector<uint64_t> slots_;
-    std::vector<std::unique_ptr<char[]>> blocks_;
-    size_t blockUsed_ = 0, blockSize_ = 0;
+    std::vector<uint64_t> slots_;  // open addressing: arena address << 16 | hash tag, 0 = empty
+    size_t mask_ = 0;
+    std::vector<uint64_t> addrs_;  // arena address by number; 0 is the empty text of no name
+    std::vector<std::unique_ptr<char[]>> chunks_;
+    size_t chunkUsed_ = 0, chunkSize_ = 0;
     int count_ = 0;
     int maxNames_ = 10000;
 };

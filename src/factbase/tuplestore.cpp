@@ -60,9 +60,13 @@ void findRelationNames(Vexa& vx, int whereStart) {
         // Registration in name-number order: collect the distinct relations, then sort
         // just those, instead of sweeping a mark per name.
         std::vector<int> found;
-        NameList seen;
-        for (int i = whereStart + 1; i <= db.DBSize; ++i)
-            if (seen.insertUnique(db.DBRel[i])) found.push_back(db.DBRel[i]);
+        NameMarks seen(vx.marks);
+        int last = 0;  // tuples often come in runs of one relation
+        for (int i = whereStart + 1; i <= db.DBSize; ++i) {
+            const int r = db.DBRel[i];
+            if (r != last && !seen.testAndSet(r)) found.push_back(r);
+            last = r;
+        }
         std::sort(found.begin(), found.end());
         for (int r : found) registerRelation(vx, r);
     } else {
@@ -78,7 +82,19 @@ void invalidateRelIndex(Vexa& vx) {
 }
 
 static void extendIndex(TupleStore& db) {
-    for (int i = db.indexedUpTo + 1; i <= db.DBSize; ++i) db.relIndex[db.DBRel[i]].push_back(i);
+    // Tuples come in runs of one relation (a load, an operation's result): one map lookup
+    // and one append per run.
+    int i = db.indexedUpTo + 1;
+    while (i <= db.DBSize) {
+        const int rel = db.DBRel[i];
+        int j = i + 1;
+        while (j <= db.DBSize && db.DBRel[j] == rel) ++j;
+        std::vector<int>& v = db.relIndex[rel];
+        const size_t old = v.size();
+        v.resize(old + static_cast<size_t>(j - i));
+        for (int p = i; p < j; ++p) v[old + static_cast<size_t>(p - i)] = p;
+        i = j;
+    }
     db.indexedUpTo = db.DBSize;
 }
 
