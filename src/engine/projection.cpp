@@ -22,13 +22,13 @@ SetPtr project(Vexa& vx, const Set& s, std::string_view rel, bool forward) {
     const std::vector<int>& to = forward ? vx.db.DBTrg : vx.db.DBSrc;
     const std::vector<int>& pos = relPositions(vx, R);
     if (vx.opt.optimize) {
-        // Marked names come out in name-number order: sort the few found.
+        // Marked names come out in name-number order.
         NameMarks inSet(vx.marks), found(vx.marks);
         for (int x : s) inSet.set(x);
         std::vector<int> names;
         for (int p : pos)
             if (inSet.test(from[p]) && !found.testAndSet(to[p])) names.push_back(to[p]);
-        std::sort(names.begin(), names.end());
+        sortNameNumbers(names, found, vx.names.nameCount());
         if (!vx.opt.noLimits && names.size() > static_cast<size_t>(shortListMax)) {
             vx.out << "***Error: Vexa set overflow. Increase 'shortListMax' beyond " << shortListMax << '\n';
             vx.limitHint();
