@@ -7,6 +7,7 @@
 #include <random>
 #include <sstream>
 
+#include "analysis/analysis.h"
 #include "factbase/tuplestore.h"
 #include "interpreter/commandloop.h"
 #include "interpreter/reader.h"
@@ -214,4 +215,22 @@ TEST(NoLimits, NameListIndexFollowsRemovals) {
                     << "step " << step << " name " << x;
         }
     }
+}
+
+// The node list of createDomination is a list like any other: past the cap the run ends,
+// with the message and the hint right after the first progress line.
+TEST(NoLimits, DominanceNodeListStopsTheRunByDefault) {
+    std::istringstream in;
+    Vexa vx(std::cerr, in);
+    const int g = vx.names.nameNum("g");
+    int from = vx.names.nameNum("artificial_node_n0");
+    for (int i = 1; i <= shortListMax; ++i) {
+        const int to = vx.names.nameNum("n" + std::to_string(i));
+        insertDB(vx, from, g, to);
+        from = to;
+    }
+    registerRelation(vx, g);
+    EXPECT_EXIT(domination(vx, "g"), ::testing::ExitedWithCode(1),
+                "^point  1\n\\*\\*\\*Sorry, list max size \\(50000 limits set.  Can't add word '[0-9]+'\n"
+                "\\*\\*\\*Hint: 'option nolimits' lifts this limit\n$");
 }
