@@ -1,5 +1,6 @@
 # Vexa: `make` builds build/vexa; `make test` runs every test; `make demo` runs the tour.
 # `make test SANITIZE=1` builds with AddressSanitizer/UBSan into build-sanitize.
+# `make fuzz` builds the libFuzzer targets into build-fuzz; `make fuzz-smoke` runs each for 30 s.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 ifeq ($(SANITIZE),1)
 BUILD ?= build-sanitize
@@ -9,7 +10,7 @@ BUILD ?= build
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=Release
 endif
 
-.PHONY: all vexa test demo bench clean
+.PHONY: all vexa test demo bench clean fuzz fuzz-smoke
 all: vexa
 
 $(BUILD)/CMakeCache.txt:
@@ -26,6 +27,12 @@ demo: vexa
 
 bench: vexa
 	bench/run-all $(BUILD)/vexa
+
+fuzz: vexa
+	$(MAKE) -f fuzz/fuzz.mk VEXA=$(BUILD)/vexa
+
+fuzz-smoke: vexa
+	$(MAKE) -f fuzz/fuzz.mk smoke VEXA=$(BUILD)/vexa
 
 clean:
 	rm -rf build build-sanitize

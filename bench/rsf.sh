@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # RSF and dump benchmark: getdb/putdb of a 1,000,000-tuple RSF file against sqlite3 importing
-# the same file, and writedb/readdb of 1,000,000 tuples over 20,000 names against getdb.
+# the same file (and on the real pystdlib fact base when BENCH_DATA has it), and
+# writedb/readdb of 1,000,000 tuples over 20,000 names against getdb of the same facts.
 # Times are CPU seconds (user + system, best of three), which stay comparable when other
 # work shares the machine; wall-clock seconds are printed beside them.
 set -euo pipefail
@@ -61,6 +62,16 @@ measure get "$vexa" get.vx
 measure getput "$vexa" getput.vx
 measure sq sqlite3 :memory: "CREATE TABLE facts(rel TEXT, src TEXT, trg TEXT);" ".mode tabs" \
     ".import big.rsf facts" "SELECT count(*) FROM facts;"
+# The same comparison on a real fact base, when the shared data is at hand.
+real=
+if [ -n "${BENCH_DATA:-}" ] && [ -f "$BENCH_DATA/pystdlib.rsf.gz" ]; then
+    [ -f pystdlib.rsf ] || zcat "$BENCH_DATA/pystdlib.rsf.gz" | tr ' ' '\t' > pystdlib.rsf
+    printf 'getdb "pystdlib.rsf"\n' > getpy.vx
+    measure py "$vexa" getpy.vx
+    measure sqpy sqlite3 :memory: "CREATE TABLE facts(rel TEXT, src TEXT, trg TEXT);" ".mode tabs" \
+        ".import pystdlib.rsf facts" "SELECT count(*) FROM facts;"
+    real=yes
+fi
 measure get2 "$vexa" get2.vx
 measure getwrite "$vexa" getwrite.vx
 measure read "$vexa" read.vx
@@ -72,9 +83,13 @@ size_dump=$(du -m small.dump | cut -f1)
 
 row() { printf '%-34s %-30s %10s %10s %10s %10s %s\n' "$@"; }
 row "getdb RSF (cpu s; target <1.5)" "1M tuples, ${size_big} MB" "$get_cpu" "$get_mb" "$sq_cpu" - \
-    "sqlite3/vexa=$(calc %.1f "$sq_cpu / $get_cpu")x (target >=3); wall ${get_wall}s"
+    "sqlite3/vexa=$(calc %.1f "$sq_cpu / $get_cpu")x (target >=3); wall ${get_wall}s vs ${sq_wall}s"
 row "putdb RSF (cpu s; target <1)" "1M tuples, ${size_big} MB" "$put_cpu" "$getput_mb" "$sq_cpu" - \
     "sqlite3/vexa=$(calc %.1f "$sq_cpu / $put_cpu")x (target >=3)"
+if [ -n "$real" ]; then
+    row "getdb RSF, real (cpu s)" "pystdlib, 161k tuples" "$py_cpu" "$py_mb" "$sqpy_cpu" - \
+        "sqlite3/vexa=$(calc %.1f "$sqpy_cpu / $py_cpu")x; wall ${py_wall}s vs ${sqpy_wall}s"
+fi
 row "writedb dump (cpu s; target <1)" "1M tuples, 20k names, ${size_dump} MB" "$write_cpu" "$getwrite_mb" - - -
 row "readdb dump (cpu s; target <1)" "1M tuples, 20k names, ${size_dump} MB" "$read_cpu" "$read_mb" - - \
     "getdb/readdb=$(calc %.1f "$get2_cpu / $read_cpu")x (target >=2); wall ${read_wall}s"

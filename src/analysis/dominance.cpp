@@ -129,6 +129,7 @@ void domination(Vexa& vx, std::string_view relText) {
     while (changed) {
         changed = false;
         for (int k = 2; k <= n; ++k) {
+            checkInterrupt();
             vx.out << "Dealing with node " << allNodeSet[k - 1] << " -> " << k << '\n';
             const size_t wk = DomSets::words(k);
             bool all = true;  // the intersection of no set yet: every node

@@ -1,4 +1,5 @@
 // emitta: subsystems, modules and every tuple written by name number to tmp1 and tmp2.
+#include "formats/listfiles.h"
 #include "interpreter/commands.h"
 #include "language/values.h"
 
@@ -21,7 +22,7 @@ bool cmdEmitta(Vexa& vx, LoopCtx& c) {
     for (int x : *b) *f1 << "$INSTANCE " << x << " module\n";
     *f1 << '\n';
     if (!closeFile(vx, *f1, file1)) {
-        vx.out << "***Error: writing '" << file1 << "' failed\n";
+        reportWriteFailure(vx, file1);
         return true;
     }
 
@@ -38,6 +39,6 @@ bool cmdEmitta(Vexa& vx, LoopCtx& c) {
         line.push_back('\n');
         *f2 << line;
     }
-    if (!closeFile(vx, *f2, file2)) vx.out << "***Error: writing '" << file2 << "' failed\n";
+    if (!closeFile(vx, *f2, file2)) reportWriteFailure(vx, file2);
     return true;
 }

@@ -39,6 +39,7 @@ template <class Dies>
 int compactStoreWhere(Vexa& vx, Dies&& dies) {
     TupleStore& db = vx.db;
     const int n = db.DBSize;
+    journalWillChange(vx, 1);  // `dies` may rewrite any tuple
     int d = 0;
     for (int i = 1; i <= n; ++i) {
         if (dies(i)) {

@@ -22,31 +22,20 @@ struct Successors {
     std::vector<int> targets;
 };
 
-Successors successorsOf(Vexa& vx, const std::vector<int>& pos) {
-    const TupleStore& db = vx.db;
-    std::vector<KeyPos> bySrc;
-    bySrc.reserve(pos.size());
-    for (int p : pos) bySrc.push_back({static_cast<uint64_t>(static_cast<uint32_t>(db.DBSrc[p])), p});
-    const long long t0 = vx.clockMs();
-    engine::stableSortByKey(bySrc);
-    engine::sortLine(vx, static_cast<long long>(bySrc.size()), t0);
-
-    Successors s{engine::NameIntMap(pos.size() / 2), {}, {}, {}};
-    s.targets.reserve(pos.size());
-    engine::PairSet seen(pos.size());
+// bySrc: R1's tuples sorted by source, ties in store order, each holding its target;
+// last[i]: whether the i-th tuple in store order is the last copy of its pair.
+Successors successorsOf(const std::vector<KeyPos>& bySrc, const std::vector<int>& order,
+                        const std::vector<char>& last) {
+    Successors s{engine::NameIntMap(bySrc.size() / 2), {}, {}, {}};
+    s.targets.reserve(bySrc.size());
     for (size_t i = 0; i < bySrc.size();) {
         size_t e = i;
         while (e < bySrc.size() && bySrc[e].key == bySrc[i].key) ++e;
-        const int y = static_cast<int>(bySrc[i].key);
-        s.slot.put(y, static_cast<int>(s.first.size()));
+        s.slot.put(static_cast<int>(bySrc[i].key), static_cast<int>(s.first.size()));
         s.first.push_back(static_cast<int>(s.targets.size()));
         s.copies.push_back(static_cast<long long>(e - i));
-        const size_t start = s.targets.size();
-        for (size_t m = e; m-- > i;) {
-            const int z = db.DBTrg[bySrc[m].pos];
-            if (seen.insert(pairKey(y, z))) s.targets.push_back(z);
-        }
-        std::reverse(s.targets.begin() + static_cast<long>(start), s.targets.end());
+        for (size_t m = i; m < e; ++m)
+            if (last[static_cast<size_t>(order[m])]) s.targets.push_back(bySrc[m].pos);
         i = e;
     }
     s.first.push_back(static_cast<int>(s.targets.size()));
@@ -60,58 +49,83 @@ void transitiveClosure2(Vexa& vx, int R0, int R1) {
     vx.names.nameNum("U ");
     vx.names.nameNum("P ");
     TupleStore& db = vx.db;
-    const std::vector<int> pos = relPositions(vx, R1);
-    const Successors succ = successorsOf(vx, pos);
+    const std::vector<int> pos = relPositions(vx, R1);  // a copy: results are appended as we go
     const long long oldDBSize = db.DBSize;
     const long long R1Count = static_cast<long long>(pos.size());
 
-    // Known pairs: the accumulated result plus the current delta.
-    engine::PairSet known(pos.size() * 2);
-    std::vector<uint64_t> result;  // the accumulated result, in order of discovery
+    // R1 by source (the sort entry carries the target; `order` its rank in store order).
+    std::vector<KeyPos> bySrc(pos.size());
+    for (size_t i = 0; i < pos.size(); ++i)
+        bySrc[i] = {static_cast<uint64_t>(static_cast<uint32_t>(db.DBSrc[pos[i]])), static_cast<int>(i)};
+    {
+        const long long t0 = vx.clockMs();
+        engine::stableSortByKey(bySrc);
+        engine::sortLine(vx, R1Count, t0);
+    }
+    std::vector<int> order(pos.size());
+    for (size_t m = 0; m < bySrc.size(); ++m) {
+        order[m] = bySrc[m].pos;
+        bySrc[m].pos = db.DBTrg[pos[static_cast<size_t>(order[m])]];
+    }
+
+    // Known pairs: the accumulated result plus the current delta. The accumulated result
+    // goes straight into the store under R0: it stands there in order of discovery, delta
+    // after delta, and R1's pairs were all read before the first one was appended.
+    engine::PairSet known(pos.size() * 4);
+    long long resultCount = 0;
     std::vector<uint64_t> delta, next;
 
     // Initial delta: R1's pairs, the last copy of each, in store order.
     engine::reserveTuples(vx, oldDBSize + R1Count);
+    std::vector<char> last(pos.size(), 0);
     for (size_t i = pos.size(); i-- > 0;) {
         const uint64_t k = pairKey(db.DBSrc[pos[i]], db.DBTrg[pos[i]]);
-        if (known.insert(k)) delta.push_back(k);
+        if (known.insert(k)) {
+            last[i] = 1;
+            delta.push_back(k);
+        }
     }
     std::reverse(delta.begin(), delta.end());
     if (R1Count > 0) {
         const long long t0 = vx.clockMs();
         for (int pass = 0; pass < 3; ++pass) engine::sortLine(vx, R1Count, t0);
     }
+    const Successors succ = successorsOf(bySrc, order, last);
+    std::vector<KeyPos>().swap(bySrc);
 
     std::vector<KeyPos> byLink;
     while (!delta.empty()) {
+        checkInterrupt();
         const long long t0 = vx.clockMs();
-        // Delta entries grouped by target (the link), in delta order within a link.
+        // Delta entries grouped by target (the link), in delta order within a link. Sources
+        // got their successor slots in name-number order, so sorting by slot sorts by link.
         byLink.clear();
         long long products = 0;
         for (size_t i = 0; i < delta.size(); ++i) {
-            const int y = engine::keyLo(delta[i]);
-            const int s = succ.slot.get(y);
+            const int s = succ.slot.get(engine::keyLo(delta[i]));
             if (s < 0) continue;
-            byLink.push_back({static_cast<uint64_t>(static_cast<uint32_t>(y)), static_cast<int>(i)});
+            byLink.push_back({static_cast<uint64_t>(s), static_cast<int>(i)});
             products += succ.copies[static_cast<size_t>(s)];
         }
         engine::stableSortByKey(byLink);
         engine::sortLine(vx, static_cast<long long>(delta.size()), t0);
         // The store held the result, the delta and this pass's products at once.
-        engine::reserveTuples(vx, oldDBSize + static_cast<long long>(result.size() + delta.size()) + products);
+        engine::reserveTuples(vx, oldDBSize + resultCount + static_cast<long long>(delta.size()) + products);
         engine::sortLine(vx, static_cast<long long>(delta.size()), t0);
         engine::sortLine(vx, static_cast<long long>(delta.size()), t0);
-        result.insert(result.end(), delta.begin(), delta.end());
+        engine::reserveStoreRoom(vx, static_cast<long long>(delta.size()));
+        for (uint64_t k : delta) insertDB(vx, engine::keyHi(k), R0, engine::keyLo(k));
+        resultCount += static_cast<long long>(delta.size());
         engine::sortLine(vx, products, t0);
         engine::sortLine(vx, products, t0);
 
         // New pairs in the order of their last production: walk the products backwards.
         next.clear();
         for (size_t g = byLink.size(); g-- > 0;) {
-            const uint64_t d = delta[static_cast<size_t>(byLink[g].pos)];
-            const int x = engine::keyHi(d);
-            const int s = succ.slot.get(engine::keyLo(d));
-            for (int t = succ.first[static_cast<size_t>(s) + 1]; t-- > succ.first[static_cast<size_t>(s)];) {
+            checkInterrupt();
+            const int x = engine::keyHi(delta[static_cast<size_t>(byLink[g].pos)]);
+            const size_t s = static_cast<size_t>(byLink[g].key);
+            for (int t = succ.first[s + 1]; t-- > succ.first[s];) {
                 const uint64_t k = pairKey(x, succ.targets[static_cast<size_t>(t)]);
                 if (known.insert(k)) next.push_back(k);
             }
@@ -120,8 +134,7 @@ void transitiveClosure2(Vexa& vx, int R0, int R1) {
         delta.swap(next);
     }
 
-    for (uint64_t k : result) insertDB(vx, engine::keyHi(k), R0, engine::keyLo(k));
-    engine::verbalAdded(vx, static_cast<long long>(result.size()), db.DBSize);
+    engine::verbalAdded(vx, resultCount, db.DBSize);
     registerRelation(vx, R0);
 }
 

@@ -11,12 +11,13 @@ using engine::KeyPos;
 
 namespace {
 
-// The relation's tuples keyed by one column, in that column's order, ties in store order.
-std::vector<KeyPos> byColumn(Vexa& vx, int rel, const std::vector<int>& column) {
+// The relation's tuples keyed by one column, in that column's order, ties in store order;
+// each entry carries the other column's name.
+std::vector<KeyPos> byColumn(Vexa& vx, int rel, const std::vector<int>& column, const std::vector<int>& other) {
     const std::vector<int>& pos = relPositions(vx, rel);
     std::vector<KeyPos> v;
     v.reserve(pos.size());
-    for (int p : pos) v.push_back({static_cast<uint64_t>(static_cast<uint32_t>(column[p])), p});
+    for (int p : pos) v.push_back({static_cast<uint64_t>(static_cast<uint32_t>(column[p])), other[p]});
     const long long t0 = vx.clockMs();
     engine::stableSortByKey(v);
     engine::sortLine(vx, static_cast<long long>(v.size()), t0);
@@ -33,8 +34,8 @@ struct Run {
 void relComposition(Vexa& vx, int R0, int R1, int R2) {
     TupleStore& db = vx.db;
     const long long oldDBSize = db.DBSize;
-    const std::vector<KeyPos> a = byColumn(vx, R1, db.DBTrg);
-    const std::vector<KeyPos> b = byColumn(vx, R2, db.DBSrc);
+    const std::vector<KeyPos> a = byColumn(vx, R1, db.DBTrg, db.DBSrc);  // link, source
+    const std::vector<KeyPos> b = byColumn(vx, R2, db.DBSrc, db.DBTrg);  // link, target
 
     std::vector<Run> runs;
     long long produced = 0;
@@ -68,8 +69,8 @@ void relComposition(Vexa& vx, int R0, int R1, int R2) {
                         char num[32];
                         std::snprintf(num, sizeof num, "%3lld ", k);
                         vx.out << num;
-                        engine::putPadded(vx, vx.names.numName(db.DBSrc[a[m1].pos]), 25);
-                        vx.out << ' ' << vx.names.numName(db.DBTrg[b[m2].pos]) << '\n';
+                        engine::putPadded(vx, vx.names.numName(a[m1].pos), 25);
+                        vx.out << ' ' << vx.names.numName(b[m2].pos) << '\n';
                     }
                 }
     } else {
@@ -79,18 +80,22 @@ void relComposition(Vexa& vx, int R0, int R1, int R2) {
     // Walking the products backwards, the first sight of a pair is its last copy.
     std::vector<uint64_t> kept;
     {
-        engine::PairSet seen(std::min<long long>(produced, 1 << 20));
+        // Sized for the products, up to a bound: copies are usually few.
+        const long long bound = 4 * static_cast<long long>(std::max(a.size(), b.size())) + 1024;
+        engine::PairSet seen(static_cast<size_t>(std::min(produced, bound)));
         for (size_t r = runs.size(); r-- > 0;) {
+            checkInterrupt();
             const Run& run = runs[r];
             for (size_t m1 = run.a2; m1-- > run.a1;) {
-                const int x = db.DBSrc[a[m1].pos];
+                const int x = a[m1].pos;
                 for (size_t m2 = run.b2; m2-- > run.b1;) {
-                    const uint64_t key = engine::pairKey(x, db.DBTrg[b[m2].pos]);
+                    const uint64_t key = engine::pairKey(x, b[m2].pos);
                     if (seen.insert(key)) kept.push_back(key);
                 }
             }
         }
     }
+    engine::reserveStoreRoom(vx, static_cast<long long>(kept.size()));
     for (size_t i = kept.size(); i-- > 0;) insertDB(vx, engine::keyHi(kept[i]), R0, engine::keyLo(kept[i]));
 
     engine::verbalAdded(vx, produced, oldDBSize + produced);

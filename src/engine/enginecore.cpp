@@ -2,8 +2,12 @@
 #include "engine/enginecore.h"
 
 #include <algorithm>
+#include <sys/mman.h>
+
 #include <bit>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 
 #include "interpreter/vexa.h"
 
@@ -18,9 +22,11 @@ inline uint64_t mix(uint64_t k) {
     k ^= k >> 33;
     return k;
 }
+// Tables are kept at most 3/4 full: linear probing stays short and memory stays small.
+inline bool overLoad(size_t count, size_t slots) { return (count + 1) * 4 > slots * 3; }
 size_t tableSizeFor(size_t expected) {
     size_t s = 16;
-    while (s < expected * 2) s *= 2;
+    while (overLoad(expected, s)) s *= 2;
     return s;
 }
 }  // namespace
@@ -68,15 +74,45 @@ void stableSortByKey(std::vector<KeyPos>& v) {
     }
 }
 
-PairSet::PairSet(size_t expected) {
-    slots_.assign(tableSizeFor(expected), 0);
-    mask_ = slots_.size() - 1;
+namespace {
+constexpr size_t kHugePage = size_t{2} << 20;
 }
 
+void* zeroedAllocBytes(size_t bytes) {
+    if (bytes == 0) return nullptr;
+    if (bytes < kHugePage / 2) {
+        void* p = std::calloc(bytes, 1);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    // Map a little more and trim it so the table starts on a huge-page boundary.
+    const size_t len = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* raw = mmap(nullptr, len + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) throw std::bad_alloc();
+    char* base = static_cast<char*>(raw);
+    char* p = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(base) + kHugePage - 1) / kHugePage * kHugePage);
+    if (p > base) munmap(base, static_cast<size_t>(p - base));
+    if (p + len < base + len + kHugePage) munmap(p + len, static_cast<size_t>(base + len + kHugePage - (p + len)));
+#ifdef MADV_HUGEPAGE
+    madvise(p, len, MADV_HUGEPAGE);
+#endif
+    return p;
+}
+
+void zeroedFreeBytes(void* p, size_t bytes) {
+    if (!p) return;
+    if (bytes < kHugePage / 2) {
+        std::free(p);
+        return;
+    }
+    munmap(p, (bytes + kHugePage - 1) / kHugePage * kHugePage);
+}
+
+PairSet::PairSet(size_t expected) : slots_(tableSizeFor(expected)) { mask_ = slots_.size() - 1; }
+
 void PairSet::grow() {
-    std::vector<uint64_t> old;
-    old.swap(slots_);
-    slots_.assign(old.size() * 2, 0);
+    ZeroedArray<uint64_t> old(ZeroedArray<uint64_t>(slots_.size() * 2));
+    std::swap(old, slots_);
     mask_ = slots_.size() - 1;
     for (uint64_t k : old) {
         if (!k) continue;
@@ -87,7 +123,7 @@ void PairSet::grow() {
 }
 
 bool PairSet::insert(uint64_t key) {
-    if ((count_ + 1) * 2 > slots_.size()) grow();
+    if (overLoad(count_, slots_.size())) grow();
     for (size_t i = mix(key) & mask_;; i = (i + 1) & mask_) {
         if (slots_[i] == key) return false;
         if (slots_[i] == 0) {
@@ -101,6 +137,42 @@ bool PairSet::insert(uint64_t key) {
 bool PairSet::contains(uint64_t key) const {
     for (size_t i = mix(key) & mask_;; i = (i + 1) & mask_) {
         if (slots_[i] == key) return true;
+        if (slots_[i] == 0) return false;
+    }
+}
+
+NameSet::NameSet(size_t expected) {
+    slots_.assign(tableSizeFor(expected), 0);
+    mask_ = slots_.size() - 1;
+    shift_ = 32 - std::countr_zero(slots_.size());
+}
+
+void NameSet::grow() {
+    std::vector<int> old;
+    old.swap(slots_);
+    slots_.assign(old.size() * 2, 0);
+    mask_ = slots_.size() - 1;
+    shift_ = 32 - std::countr_zero(slots_.size());
+    count_ = 0;
+    for (int k : old)
+        if (k) insert(k);
+}
+
+bool NameSet::insert(int name) {
+    if (overLoad(count_, slots_.size())) grow();
+    for (size_t i = slotOf(name);; i = (i + 1) & mask_) {
+        if (slots_[i] == name) return false;
+        if (slots_[i] == 0) {
+            slots_[i] = name;
+            ++count_;
+            return true;
+        }
+    }
+}
+
+bool NameSet::contains(int name) const {
+    for (size_t i = slotOf(name);; i = (i + 1) & mask_) {
+        if (slots_[i] == name) return true;
         if (slots_[i] == 0) return false;
     }
 }
@@ -131,7 +203,7 @@ int NameIntMap::get(int name) const {
 }
 
 void NameIntMap::put(int name, int value) {
-    if ((count_ + 1) * 2 > keys_.size()) grow();
+    if (overLoad(count_, keys_.size())) grow();
     for (size_t i = mix(static_cast<uint32_t>(name)) & mask_;; i = (i + 1) & mask_) {
         if (keys_[i] == name) {
             vals_[i] = value;
@@ -144,6 +216,16 @@ void NameIntMap::put(int name, int value) {
             return;
         }
     }
+}
+
+void reserveStoreRoom(Vexa& vx, long long n) {
+    TupleStore& db = vx.db;
+    const size_t need = static_cast<size_t>(db.DBSize) + 1 + static_cast<size_t>(n);
+    if (db.DBRel.capacity() >= need) return;
+    const size_t cap = std::max(need, 2 * db.DBRel.capacity());
+    db.DBRel.reserve(cap);
+    db.DBSrc.reserve(cap);
+    db.DBTrg.reserve(cap);
 }
 
 void reserveTuples(Vexa& vx, long long size) {

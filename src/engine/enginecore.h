@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 struct Vexa;
@@ -26,6 +27,44 @@ struct KeyPos {
 // Linear radix passes over the significant bits for large inputs.
 void stableSortByKey(std::vector<KeyPos>& v);
 
+// A zero-filled array for hash tables. Large ones come straight from the kernel (already
+// zero, no clearing pass) on huge pages where the system allows: page faults, not probes,
+// dominate the cost of a big fresh table.
+template <class T>
+class ZeroedArray {
+public:
+    ZeroedArray() = default;
+    explicit ZeroedArray(size_t n) : p_(static_cast<T*>(zeroedAlloc(n * sizeof(T)))), n_(n) {}
+    ~ZeroedArray() { zeroedFree(p_, n_ * sizeof(T)); }
+    ZeroedArray(ZeroedArray&& o) noexcept : p_(o.p_), n_(o.n_) { o.p_ = nullptr, o.n_ = 0; }
+    ZeroedArray& operator=(ZeroedArray&& o) noexcept {
+        std::swap(p_, o.p_);
+        std::swap(n_, o.n_);
+        return *this;
+    }
+    T& operator[](size_t i) { return p_[i]; }
+    const T& operator[](size_t i) const { return p_[i]; }
+    size_t size() const { return n_; }
+    T* begin() { return p_; }
+    T* end() { return p_ + n_; }
+
+private:
+    static void* zeroedAlloc(size_t bytes);
+    static void zeroedFree(void* p, size_t bytes);
+    T* p_ = nullptr;
+    size_t n_ = 0;
+};
+void* zeroedAllocBytes(size_t bytes);
+void zeroedFreeBytes(void* p, size_t bytes);
+template <class T>
+void* ZeroedArray<T>::zeroedAlloc(size_t bytes) {
+    return zeroedAllocBytes(bytes);
+}
+template <class T>
+void ZeroedArray<T>::zeroedFree(void* p, size_t bytes) {
+    zeroedFreeBytes(p, bytes);
+}
+
 // Open-addressing set of non-zero 64-bit keys (pair keys never are zero).
 class PairSet {
 public:
@@ -37,9 +76,28 @@ public:
 
 private:
     void grow();
-    std::vector<uint64_t> slots_;
+    ZeroedArray<uint64_t> slots_;
     size_t count_ = 0;
     size_t mask_ = 0;
+};
+
+// Open-addressing set of positive name numbers: small and cache-resident where a
+// name-indexed mark array would spread over the whole name range.
+class NameSet {
+public:
+    explicit NameSet(size_t expected = 0);
+    bool insert(int name);
+    bool contains(int name) const;
+    size_t size() const { return count_; }
+
+private:
+    void grow();
+    // Fibonacci hashing: one multiply, on the lookup path of every tuple a projection reads.
+    size_t slotOf(int name) const { return (static_cast<uint32_t>(name) * 2654435769u) >> shift_; }
+    std::vector<int> slots_;
+    size_t count_ = 0;
+    size_t mask_ = 0;
+    int shift_ = 28;
 };
 
 // Open-addressing map from positive name numbers to non-negative ints.
@@ -58,6 +116,9 @@ private:
     size_t mask_ = 0;
 };
 
+// Makes room in the store's columns for n more tuples in one step, so a bulk append
+// does not reallocate and copy the columns repeatedly.
+void reserveStoreRoom(Vexa& vx, long long n);
 // Announces the capacity growth the store would go through to hold `size` tuples,
 // for results whose scratch or duplicate copies are never materialised.
 void reserveTuples(Vexa& vx, long long size);

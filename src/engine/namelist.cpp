@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "factbase/marks.h"
+#include "factbase/outofmemory.h"
 #include "interpreter/vexa.h"
 
 namespace {
@@ -46,11 +47,13 @@ bool NameList::contains(int name) const {
 
 bool NameList::insertUnique(int name) {
     if (contains(name)) return false;
-    items_.push_back(name);
+    growing("a set or list", [&] { items_.push_back(name); });
     return true;
 }
 
-void NameList::pushBack(int name) { items_.push_back(name); }
+void NameList::pushBack(int name) {
+    growing("a set or list", [&] { items_.push_back(name); });
+}
 
 void NameList::erase(int name) {
     const auto first = std::find(items_.begin(), items_.end(), name);

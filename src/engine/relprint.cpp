@@ -8,6 +8,7 @@
 namespace {
 
 void putTuple(Vexa& vx, int p) {
+    checkInterrupt();
     vx.out << INDENT;
     engine::putPadded(vx, vx.names.numName(vx.db.DBSrc[p]), 14);
     vx.out << ' ' << vx.names.numName(vx.db.DBTrg[p]) << '\n';

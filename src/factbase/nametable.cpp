@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "factbase/outofmemory.h"
+
 int hashName(std::string_view t) {
     const int L = static_cast<int>(t.size());
     if (L == 0) return 0;
@@ -12,18 +14,35 @@ int hashName(std::string_view t) {
 }
 
 namespace {
-// 64-bit FNV-1a folded with a final mix; names are short, so this is cheap.
-uint64_t fastHash(std::string_view s) {
-    uint64_t h = 1469598103934665603ULL;
-    for (unsigned char ch : s) {
-        h ^= ch;
-        h *= 1099511628211ULL;
-    }
-    h ^= h >> 29;
-    h *= 0xbf58476d1ce4e5b9ULL;
-    h ^= h >> 32;
-    return h;
+uint64_t load64(const char* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
 }
+uint64_t mix(uint64_t h) {
+    h ^= h >> 32;
+    h *= 0x9E3779B97F4A7C15ULL;
+    return h ^ (h >> 29);
+}
+// Eight bytes a step, then a final mix; the length seeds the state.
+uint64_t fastHash(std::string_view s) {
+    const char* p = s.data();
+    size_t n = s.size();
+    uint64_t h = 0x243F6A8885A308D3ULL ^ (n * 0xff51afd7ed558ccdULL);
+    while (n >= 8) {
+        h = mix(h ^ load64(p));
+        p += 8;
+        n -= 8;
+    }
+    uint64_t tail = 0;
+    if (n != 0) std::memcpy(&tail, p, n);  // an empty view may carry a null pointer
+    h = mix(h ^ tail ^ (static_cast<uint64_t>(n) << 56));
+    h *= 0xbf58476d1ce4e5b9ULL;
+    return h ^ (h >> 31);
+}
+inline uint64_t packSlot(uint32_t h32, int n) { return static_cast<uint64_t>(h32) << 32 | static_cast<uint32_t>(n); }
+inline int slotName(uint64_t s) { return static_cast<int>(static_cast<uint32_t>(s)); }
+inline uint32_t slotHash(uint64_t s) { return static_cast<uint32_t>(s >> 32); }
 constexpr size_t kBlock = 1 << 20;
 }  // namespace
 
@@ -49,7 +68,7 @@ void NameTable::rehash(size_t newSlots) {
     for (int n = 1; n <= count_; ++n) {
         size_t i = hashes_[n] & mask;
         while (slots_[i] != 0) i = (i + 1) & mask;
-        slots_[i] = n;
+        slots_[i] = packSlot(hashes_[n], n);
     }
 }
 
@@ -57,10 +76,10 @@ int NameTable::find(std::string_view text) const {
     const uint64_t h = fastHash(text);
     const uint32_t h32 = static_cast<uint32_t>(h);
     const size_t mask = slots_.size() - 1;
-    for (size_t i = h & mask;; i = (i + 1) & mask) {
-        const int n = slots_[i];
-        if (n == 0) return 0;
-        if (hashes_[n] == h32 && views_[n] == text) return n;
+    for (size_t i = h32 & mask;; i = (i + 1) & mask) {
+        const uint64_t e = slots_[i];
+        if (e == 0) return 0;
+        if (slotHash(e) == h32 && views_[slotName(e)] == text) return slotName(e);
     }
 }
 
@@ -68,16 +87,19 @@ int NameTable::nameNum(std::string_view text) {
     const uint64_t h = fastHash(text);
     const uint32_t h32 = static_cast<uint32_t>(h);
     const size_t mask = slots_.size() - 1;
-    size_t i = h & mask;
-    for (;; i = (i + 1) & mask) {
-        const int n = slots_[i];
-        if (n == 0) break;
-        if (hashes_[n] == h32 && views_[n] == text) return n;
+    for (size_t i = h32 & mask;; i = (i + 1) & mask) {
+        const uint64_t e = slots_[i];
+        if (e == 0) break;
+        if (slotHash(e) == h32 && views_[slotName(e)] == text) return slotName(e);
     }
     return addNewName(text, h);
 }
 
 int NameTable::addNewName(std::string_view text, uint64_t h) {
+    return growing("the name table", [&] { return addName(text, h); });
+}
+
+int NameTable::addName(std::string_view text, uint64_t h) {
     if (count_ >= maxNames_ / 2) increaseNames();
     // Copy before storing: text may view into a block that store() is about to extend.
     const char* p = store(text);
@@ -88,9 +110,9 @@ int NameTable::addNewName(std::string_view text, uint64_t h) {
         rehash(slots_.size() * 2);
     } else {
         const size_t mask = slots_.size() - 1;
-        size_t i = h & mask;
+        size_t i = static_cast<uint32_t>(h) & mask;
         while (slots_[i] != 0) i = (i + 1) & mask;
-        slots_[i] = count_;
+        slots_[i] = packSlot(static_cast<uint32_t>(h), count_);
     }
     return count_;
 }

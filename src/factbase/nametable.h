@@ -32,18 +32,24 @@ public:
     // Grows the announced capacity as interning would.
     void loadNames(const std::vector<std::string>& texts);
 
+    // Takes over the announced capacity of another table (a stand-in keeps announcing alike).
+    void adoptCapacity(const NameTable& o) { maxNames_ = o.maxNames_; }
+
     // Where the growth announcements go.
     std::ostream* out = nullptr;
 
 private:
     int addNewName(std::string_view text, uint64_t h);
+    int addName(std::string_view text, uint64_t h);
     void increaseNames();
     void rehash(size_t newSlots);
     const char* store(std::string_view text);
 
     std::vector<std::string_view> views_{std::string_view()};  // index 0 unused
     std::vector<uint32_t> hashes_{0};
-    std::vector<int32_t> slots_;  // open addressing, 0 = empty
+    // Open addressing; a slot packs the name's 32-bit hash (high half) with its number (low
+    // half, 0 = empty), so a probe touches the text only when the hashes agree.
+    std::vector<uint64_t> slots_;
     std::vector<std::unique_ptr<char[]>> blocks_;
     size_t blockUsed_ = 0, blockSize_ = 0;
     int count_ = 0;

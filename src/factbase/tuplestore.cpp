@@ -2,25 +2,34 @@
 #include "factbase/tuplestore.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "factbase/outofmemory.h"
 
 #include "interpreter/vexa.h"
 
 void increaseDB(Vexa& vx) {
     TupleStore& db = vx.db;
+    // Positions are 32-bit: past that the store cannot grow, as if memory had run out.
+    if (db.DBMax > INT32_MAX - 100000) throw OutOfMemory("the tuple store");
     db.DBMax += 100000;
     vx.out << "***Vexa increasing max tuples (DB size) to: " << db.DBMax << '\n';
 }
 
 void insertDB(Vexa& vx, int src, int rel, int trg) {
+    checkInterrupt();
     TupleStore& db = vx.db;
     if (db.DBSize == db.DBMax) increaseDB(vx);
+    growing("the tuple store", [&] {
+        db.DBRel.push_back(rel);
+        db.DBSrc.push_back(src);
+        db.DBTrg.push_back(trg);
+    });
     ++db.DBSize;
-    db.DBRel.push_back(rel);
-    db.DBSrc.push_back(src);
-    db.DBTrg.push_back(trg);
 }
 
 void cleardb(Vexa& vx) {
+    journalWillClear(vx);
     TupleStore& db = vx.db;
     db.DBSize = 0;
     db.DBRel.assign(1, 0);
@@ -98,6 +107,7 @@ static void truncateIndex(TupleStore& db, int from) {
 }
 
 int compactStore(Vexa& vx, int from, const std::vector<char>& dead) {
+    journalWillChange(vx, from);
     TupleStore& db = vx.db;
     int d = 0;
     for (int i = from; i <= db.DBSize; ++i) {
@@ -129,6 +139,7 @@ void deleteRelationTuples(Vexa& vx, int rel, int startScan) {
     auto it = std::lower_bound(pos.begin(), pos.end(), startScan);
     if (it == pos.end()) return;
     const int first = *it;
+    journalWillChange(vx, first);
     // Compact from the first tuple of the relation: earlier tuples never move.
     int d = 0;
     for (int i = first; i <= db.DBSize; ++i) {

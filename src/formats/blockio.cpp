@@ -14,6 +14,7 @@ bool BlockReader::refill() {
     if (in_.bad()) failed_ = true;
     if (got <= 0) return false;
     e = buf_.get() + got;
+    fetched_ += static_cast<size_t>(got);
     return true;
 }
 

@@ -19,6 +19,8 @@ public:
     bool more() { return p != e || refill(); }
     // The underlying stream failed (not merely ended), e.g. reading a directory.
     bool failed() const { return failed_; }
+    // Bytes consumed so far.
+    size_t consumed() const { return fetched_ - static_cast<size_t>(e - p); }
 
     const char* p = nullptr;
     const char* e = nullptr;
@@ -27,6 +29,7 @@ private:
     std::istream& in_;
     std::unique_ptr<char[]> buf_;
     size_t size_;
+    size_t fetched_ = 0;
     bool failed_ = false;
 };
 

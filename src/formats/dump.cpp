@@ -28,7 +28,7 @@ void writeNames(Vexa& vx, BufferedWriter& w) {
         char* rec = block.data();
         for (int k = first; k <= last; ++k, rec += dumpNameRecord) {
             const std::string_view t = vx.names.numName(k);
-            std::memcpy(rec, t.data(), std::min(t.size(), static_cast<size_t>(dumpNameRecord)));
+            std::memcpy(rec, t.data(), t.size());  // writedb made sure every name fits
         }
         w.putBytes(block.data(), static_cast<size_t>(last - first + 1) * dumpNameRecord);
     }
@@ -89,14 +89,21 @@ bool loadDump(Vexa& vx, std::ifstream& in, const std::string& fileName, Dump& d)
                << " bytes, but file '" << fileName << "' holds " << length << " bytes\n";
         return false;
     }
-    // The sizes now agree with the file's length, so allocating from them is safe.
+    // The sizes now agree with the file's length, so allocating from them is safe. The
+    // columns come in through a small block, which spares zero-filling them first.
     long long t0 = vx.clockMs();
-    const size_t colBytes = static_cast<size_t>(d.n) * sizeof(int32_t);
+    std::vector<int32_t> block(size_t(1) << 18);
     for (auto* col : {&d.rel, &d.src, &d.trg}) {
-        col->assign(static_cast<size_t>(d.n) + 1, 0);
-        if (!readExact(in, col->data() + 1, colBytes)) {
-            vx.out << "***In readdb, cannot read file '" << fileName << "'\n";
-            return false;
+        col->reserve(static_cast<size_t>(d.n) + 1);
+        col->push_back(0);
+        for (int32_t left = d.n; left > 0;) {
+            const int32_t k = std::min<int32_t>(left, static_cast<int32_t>(block.size()));
+            if (!readExact(in, block.data(), static_cast<size_t>(k) * sizeof(int32_t))) {
+                vx.out << "***In readdb, cannot read file '" << fileName << "'\n";
+                return false;
+            }
+            col->insert(col->end(), block.begin(), block.begin() + k);
+            left -= k;
         }
     }
     d.readTuplesTime = vx.secondsSince(t0);
@@ -116,14 +123,14 @@ bool loadDump(Vexa& vx, std::ifstream& in, const std::string& fileName, Dump& d)
     }
     t0 = vx.clockMs();
     d.names.resize(static_cast<size_t>(d.m));
-    std::vector<char> block(static_cast<size_t>(recordsPerBlock) * dumpNameRecord);
+    std::vector<char> records(static_cast<size_t>(recordsPerBlock) * dumpNameRecord);
     for (int32_t first = 0; first < d.m; first += recordsPerBlock) {
         const int32_t count = std::min<int32_t>(recordsPerBlock, d.m - first);
-        if (!readExact(in, block.data(), static_cast<size_t>(count) * dumpNameRecord)) {
+        if (!readExact(in, records.data(), static_cast<size_t>(count) * dumpNameRecord)) {
             vx.out << "***In readdb, cannot read file '" << fileName << "'\n";
             return false;
         }
-        const char* rec = block.data();
+        const char* rec = records.data();
         for (int32_t k = 0; k < count; ++k, rec += dumpNameRecord) {
             const void* zero = std::memchr(rec, 0, dumpNameRecord);
             const size_t len = zero ? static_cast<size_t>(static_cast<const char*>(zero) - rec) : dumpNameRecord;
@@ -142,6 +149,15 @@ bool loadDump(Vexa& vx, std::ifstream& in, const std::string& fileName, Dump& d)
 
 void writedb(Vexa& vx, const std::string& fileName) {
     vx.out << "Outputting (compressed): " << fileName << '\n';
+    // A record holds at most 4095 bytes: refuse rather than write a dump that reads back
+    // with a name cut short.
+    for (int k = 1; k <= vx.names.nameCount(); ++k) {
+        if (vx.names.numName(k).size() > static_cast<size_t>(dumpNameRecord)) {
+            vx.out << "***Error: Name number " << k << " is longer than " << dumpNameRecord
+                   << " characters; no dump written to '" << fileName << "'\n";
+            return;
+        }
+    }
     auto f = openForWrite(vx, fileName);
     if (!f) return;
     const TupleStore& db = vx.db;
@@ -189,6 +205,7 @@ void readdb(Vexa& vx, const std::string& fileName) {
     db.DBSize = d.n;
     if (vx.opt.timing) vx.out << " Time to read tuples: " << d.readTuplesTime << '\n';
     const long long t0 = vx.clockMs();
+    journalWillReplaceNames(vx);
     vx.names.loadNames(d.names);
     if (vx.opt.timing) {
         vx.out << " Time to read names: " << d.readNamesTime << '\n';

@@ -14,19 +14,20 @@ public:
 
     static uint64_t hash(std::string_view s) {
         const char* p = s.data();
-        size_t n = s.size();
+        const size_t n = s.size();
         uint64_t h = 0x9E3779B97F4A7C15ULL ^ n;
-        while (n >= 8) {
-            uint64_t w;
-            std::memcpy(&w, p, 8);
-            h = (h ^ w) * 0xbf58476d1ce4e5b9ULL;
-            h ^= h >> 31;
-            p += 8;
-            n -= 8;
+        uint64_t last = 0;
+        if (n >= 8) {
+            const char* end = p + n;
+            for (; end - p > 8; p += 8) h = mix(h ^ load<uint64_t>(p));
+            last = load<uint64_t>(end - 8);  // overlaps the previous word; the length is in h
+        } else if (n >= 4) {
+            last = load<uint32_t>(p) | static_cast<uint64_t>(load<uint32_t>(p + n - 4)) << 32;
+        } else if (n > 0) {
+            last = static_cast<unsigned char>(p[0]) | static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
+                   static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
         }
-        uint64_t w = 0;
-        std::memcpy(&w, p, n);
-        h = (h ^ w) * 0x94d049bb133111ebULL;
+        h = (h ^ last) * 0x94d049bb133111ebULL;
         h ^= h >> 29;
         h *= 0xbf58476d1ce4e5b9ULL;
         h ^= h >> 32;
@@ -36,13 +37,12 @@ public:
     // Hints, for a name that will be interned soon: first its slot, later its text.
     void prefetchSlot(uint64_t h) const { __builtin_prefetch(&slots_[h & mask_]); }
     void prefetchText(std::string_view s, uint64_t h) const {
-        if (s.size() <= inlineLength) return;  // kept in the slot itself
-        const uint32_t tag = tagOf(h);
+        const uint16_t tag = tagOf(h);
         for (size_t i = h & mask_;; i = (i + 1) & mask_) {
             const Slot& e = slots_[i];
             if (e.n == 0) return;
             if (e.tag == tag && e.len == s.size()) {
-                __builtin_prefetch(e.longText());
+                __builtin_prefetch(e.text);
                 return;
             }
         }
@@ -51,12 +51,12 @@ public:
     // The name's number, interning it in the name table when new (NameTable::nameNum).
     int nameNum(std::string_view s, uint64_t h) {
         if (s.size() > static_cast<size_t>(maxNameLength)) return names_.nameNum(s);
-        const uint32_t tag = tagOf(h);
+        const uint16_t tag = tagOf(h);
         size_t i = h & mask_;
         for (;; i = (i + 1) & mask_) {
             const Slot& e = slots_[i];
             if (e.n == 0) break;
-            if (e.tag == tag && e.len == s.size() && std::memcmp(e.text(), s.data(), s.size()) == 0) return e.n;
+            if (e.tag == tag && e.len == s.size() && std::memcmp(e.text, s.data(), s.size()) == 0) return e.n;
         }
         const int n = names_.nameNum(s);
         put(i, n, tag);
@@ -65,24 +65,27 @@ public:
     }
 
 private:
-    // A slot fills half a cache line. Short texts live in the slot, so looking them up
-    // touches nothing else; longer ones point into the name table, whose texts stay put
-    // until it is reset, which no load does.
-    static constexpr size_t inlineLength = 22;
+    template <class T>
+    static T load(const char* p) {
+        T v;
+        std::memcpy(&v, p, sizeof v);
+        return v;
+    }
+    static uint64_t mix(uint64_t h) {
+        h *= 0xbf58476d1ce4e5b9ULL;
+        return h ^ (h >> 31);
+    }
+    // A slot is a quarter of a cache line: where the text lies in the name table (which
+    // keeps texts in place until it is reset, which no load does), its length and number,
+    // and 16 more bits of the hash to rule out most wrong texts without looking at them.
     struct Slot {
-        char bytes[inlineLength];
+        const char* text;
+        int32_t n;  // 0: empty
         uint16_t len;  // names are at most 4095 bytes; longer ones bypass the cache
-        int32_t n;     // 0: empty
-        uint32_t tag;  // low half of the hash: picks the slot, so growing needs no rehashing
-        const char* longText() const {
-            const char* p;
-            std::memcpy(&p, bytes, sizeof p);
-            return p;
-        }
-        const char* text() const { return len <= inlineLength ? bytes : longText(); }
+        uint16_t tag;
     };
-    static uint32_t tagOf(uint64_t h) { return static_cast<uint32_t>(h); }
-    void put(size_t i, int n, uint32_t tag);
+    static uint16_t tagOf(uint64_t h) { return static_cast<uint16_t>(h >> 48); }
+    void put(size_t i, int n, uint16_t tag);
     void grow();
 
     NameTable& names_;

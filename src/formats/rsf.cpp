@@ -156,12 +156,27 @@ void progressLine(Vexa& vx, long count, std::string_view rel, std::string_view s
 
 // A replacing load empties the tuples but keeps the registered relation names.
 void emptyTuples(Vexa& vx) {
+    journalWillClear(vx);
     TupleStore& db = vx.db;
     db.DBSize = 0;
     db.DBRel.assign(1, 0);
     db.DBSrc.assign(1, 0);
     db.DBTrg.assign(1, 0);
     invalidateRelIndex(vx);
+}
+
+// Sizes the columns once for the tuples a file is likely to hold, judged from its first
+// triples, so that a big load does not copy them over and over as they grow.
+void reserveColumns(Vexa& vx, size_t bytesRead, size_t triplesRead, size_t fileSize) {
+    if (triplesRead == 0 || bytesRead == 0) return;
+    const double perTriple = static_cast<double>(bytesRead) / static_cast<double>(triplesRead);
+    const size_t expected = static_cast<size_t>(static_cast<double>(fileSize) / perTriple * 1.1) + 16;
+    TupleStore& db = vx.db;
+    const size_t want = static_cast<size_t>(db.DBSize) + 1 + expected;
+    if (want <= db.DBRel.capacity()) return;
+    db.DBRel.reserve(want);
+    db.DBSrc.reserve(want);
+    db.DBTrg.reserve(want);
 }
 
 // Names as putdb writes them, worked out once per name number.
@@ -309,6 +324,10 @@ void getdb(Vexa& vx, const std::string& fileName, bool gettingDB) {
     vx.out << "Inputting: " << fileName << '\n';
     auto f = openForGet(vx, fileName);
     if (!f) return;
+    f->seekg(0, std::ios::end);
+    const long long fileSize = f->tellg();  // -1 when the file cannot seek (a pipe)
+    f->clear();
+    f->seekg(0, std::ios::beg);
     BlockReader r(*f);
     r.refill();
     if (r.failed()) {
@@ -325,8 +344,13 @@ void getdb(Vexa& vx, const std::string& fileName, bool gettingDB) {
     InternCache cache(vx.names);
     TripleBatch batch;
     long count = 0;
+    bool reserved = false;
     for (;;) {
         const Stop stop = batch.gather(sc, cache);
+        if (!reserved && stop == Stop::Full && fileSize > 0) {
+            reserveColumns(vx, r.consumed(), batch.toks.size() / 3, static_cast<size_t>(fileSize));
+            reserved = true;
+        }
         internBatch(vx, batch, cache, count);
         if (stop == Stop::Fault) {
             reportFault(vx, batch.fault, batch.escape, fileName, batch.faultLine);

@@ -107,6 +107,7 @@ bool cmdReset(Vexa& vx, LoopCtx&) {
     cleardb(vx);
     clearSetVars(vx);
     clearSTRINGVars(vx);
+    journalWillReplaceNames(vx);
     vx.names.resetNameTab();
     for (const char* s : {"=", "{", "}", "(", ")"}) vx.names.nameNum(s);
     return true;

@@ -3,9 +3,12 @@
 
 #include <array>
 #include <cstring>
+#include <stdexcept>
 
+#include "factbase/outofmemory.h"
 #include "factbase/tuplestore.h"
 #include "interpreter/commands.h"
+#include "interpreter/lineedit.h"
 #include "interpreter/reader.h"
 #include "language/statements.h"
 #include "language/values.h"
@@ -192,6 +195,7 @@ void dispatchLine(Vexa& vx, LoopCtx& ctx) {
 void commandLoop(Vexa& vx, int commandFileNo, std::string& quitReason, Params& params, Words& words) {
     std::string line;
     for (;;) {
+        checkInterrupt();  // a long script or loop body stops between its lines
         if (commandFileNo != interactiveStream) {
             quitReason = "EOF";
             if (fileMgrEOF(vx, commandFileNo)) return;
@@ -199,6 +203,7 @@ void commandLoop(Vexa& vx, int commandFileNo, std::string& quitReason, Params& p
             quitReason = "EOF";
             return;
         }
+        const int firstLineNo = commandFileNo != interactiveStream ? fileMgrTell(vx, commandFileNo) : 0;
         if (!collectCommandLine(vx, commandFileNo, line)) {
             quitReason = "EOF";
             words.clear();
@@ -211,6 +216,7 @@ void commandLoop(Vexa& vx, int commandFileNo, std::string& quitReason, Params& p
             vx.out << '\n';
         }
         LoopCtx ctx{commandFileNo, quitReason, params, words};
+        ctx.firstLineNo = firstLineNo;
         long long t0 = vx.clockMs();
         if (!words.empty() && words[0] == "debug") {
             if (vx.opt.debugging)
@@ -221,7 +227,12 @@ void commandLoop(Vexa& vx, int commandFileNo, std::string& quitReason, Params& p
         if (!words.empty()) {
             if (terminatingLine(vx, words, quitReason)) return;
             vx.commandStart = &t0;
-            dispatchLine(vx, ctx);
+            if (commandFileNo == interactiveStream && vx.lineEditor && !vx.journal.armed) {
+                // A command typed at a terminal: Ctrl-C undoes it and returns to the prompt.
+                if (!runInterruptible(vx, [&] { dispatchLine(vx, ctx); })) continue;
+            } else {
+                dispatchLine(vx, ctx);
+            }
             vx.commandStart = nullptr;
         }
         if (vx.opt.timing) vx.out << "Time for command: " << vx.secondsSince(t0) << " sec\n";
@@ -281,7 +292,26 @@ bool cmdExpression(Vexa& vx, LoopCtx& c) { return parseExpression(vx, c.words); 
 bool cmdAssignment(Vexa& vx, LoopCtx& c) { return parseAssignment(vx, c.words); }
 bool cmdDollarAssignment(Vexa& vx, LoopCtx& c) { return parseDollarAssignment(vx, c.words); }
 
-int runMain(Vexa& vx, int argc, char** argv) {
+namespace {
+#ifndef VEXA_VERSION
+#define VEXA_VERSION "unknown"
+#endif
+
+void putUsage(Vexa& vx) {
+    vx.out << "Usage: vexa                  interactive session: commands from standard input\n"
+              "       vexa SCRIPT [P1..P9]  run a script; $1..$9 (or D_1..D_9) in it are P1..P9\n"
+              "       vexa --help           this text\n"
+              "       vexa --version        the version\n"
+              "\n"
+              "At the prompt '>> ', type '?' for the help menu and 'quit' (or Ctrl-D) to leave.\n"
+              "On a terminal: line editing, history in ~/.vexa_history, Tab completes commands,\n"
+              "keywords, relation and variable names and quoted file names; Ctrl-C stops the\n"
+              "running command and undoes it.\n"
+              "The reference of the command language is in docs/ of the Vexa sources\n"
+              "(README.md and docs/reference-*.md).\n";
+}
+
+int runSession(Vexa& vx, int argc, char** argv) {
     const int noArgs = argc - 1;
     if (noArgs > 10) {
         vx.out << "***Error: Vexa takes a script and at most 9 parameters; " << noArgs - 1
@@ -294,12 +324,17 @@ int runMain(Vexa& vx, int argc, char** argv) {
     Words words;
     if (noArgs == 0) {
         vx.out << "Welcome to Vexa\nFor help, type '?'\n";
+        // On a terminal: editing, history, completion and Ctrl-C; piped input stays as it was.
+        const std::unique_ptr<LineEditor> editor = LineEditor::open(vx);
+        vx.lineEditor = editor.get();
+        if (editor) installInterruptHandler();
         Params none;
         for (;;) {
             commandLoop(vx, interactiveStream, reason, none, words);
             if (reason == "EOF" || reason == "quit") break;
             vx.out << "***Interactive Vexa: Ignoring extra '" << reason << "'\n";
         }
+        vx.lineEditor = nullptr;
     } else {
         const std::string fileName = argv[1];
         Params params;
@@ -317,4 +352,31 @@ int runMain(Vexa& vx, int argc, char** argv) {
     vx.out << "Vexa done.  Start time " << time1 << ", finish time " << timeOfDay() << '\n';
     vx.out.flush();
     return vx.exitStatus;
+}
+}  // namespace
+
+int runMain(Vexa& vx, int argc, char** argv) {
+    // Only these two exact arguments are options; any other first argument names a script.
+    if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+        putUsage(vx);
+        vx.out.flush();
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+        vx.out << "Vexa " << VEXA_VERSION << " (line editing: " << LineEditor::kind() << ")\n";
+        vx.out.flush();
+        return 0;
+    }
+    // Memory exhaustion stops the program like the other fatal limits; by the time it is
+    // caught here the partial work has been released, so the message can be printed.
+    try {
+        return runSession(vx, argc, argv);
+    } catch (const OutOfMemory& e) {
+        vx.out << "***Sorry, out of memory growing " << e.grown << '\n';
+    } catch (const std::bad_alloc&) {
+        vx.out << "***Sorry, out of memory\n";
+    } catch (const std::length_error&) {
+        vx.out << "***Sorry, out of memory\n";
+    }
+    vx.fatalExit(1);
 }

@@ -12,6 +12,7 @@ struct LoopCtx {
     Params& params;
     Words& words;
     bool leave = false;  // set by an entry that ends the loop after it
+    int firstLineNo = 0; // script line where this logical line began (loops return to it)
 };
 
 void commandLoop(Vexa& vx, int commandFileNo, std::string& quitReason, Params& params, Words& words);

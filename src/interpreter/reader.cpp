@@ -3,18 +3,30 @@
 
 #include <cstring>
 
+#include "interpreter/lineedit.h"
+
 namespace {
 constexpr size_t maxLogicalLine = 255;
 constexpr size_t maxPhysicalLine = 4095;
 // strchr would also match the terminating NUL.
 inline bool inSet(const char* set, char c) { return c != 0 && std::strchr(set, c) != nullptr; }
 
-// One physical line of standard input; false at end of input.
-bool readInteractiveLine(Vexa& vx, std::string& phys) {
-    vx.out << ">> ";
-    vx.out.flush();
-    if (!std::getline(vx.in, phys)) {
-        if (phys.empty()) return false;  // a last line without newline still counts
+enum class Got { Line, Interrupted, End };
+
+// One physical line of standard input.
+Got readInteractiveLine(Vexa& vx, std::string& phys) {
+    if (vx.lineEditor) {
+        vx.out.flush();
+        if (!(interruptState & interruptArmed)) takeInterruptAtPrompt();  // pressed between commands
+        const LineEditor::Read r = vx.lineEditor->readLine(">> ", phys);
+        if (r == LineEditor::Read::End) return Got::End;
+        if (r == LineEditor::Read::Interrupted) return Got::Interrupted;
+    } else {
+        vx.out << ">> ";
+        vx.out.flush();
+        if (!std::getline(vx.in, phys)) {
+            if (phys.empty()) return Got::End;  // a last line without newline still counts
+        }
     }
     if (!phys.empty() && phys.back() == '\r') phys.pop_back();
     const size_t nul = phys.find('\0');
@@ -26,7 +38,7 @@ bool readInteractiveLine(Vexa& vx, std::string& phys) {
         phys.resize(maxPhysicalLine);
         vx.out << "***Warning: Line longer than " << maxPhysicalLine << " characters; truncated\n";
     }
-    return true;
+    return Got::Line;
 }
 }  // namespace
 
@@ -35,10 +47,19 @@ bool collectCommandLine(Vexa& vx, int commandFileNo, std::string& line) {
     for (;;) {
         std::string phys;
         if (commandFileNo == interactiveStream) {
-            if (vx.inputEnded || !readInteractiveLine(vx, phys)) {
+            const Got got = vx.inputEnded ? Got::End : readInteractiveLine(vx, phys);
+            if (got == Got::End) {
                 vx.inputEnded = true;
                 vx.out << "***End-of-file on interactive input stream\n";
                 return false;
+            }
+            if (got == Got::Interrupted) {
+                // Inside a running statement Ctrl-C stops the statement; at the prompt it
+                // only drops the line typed so far.
+                if (interruptState & interruptArmed) throwInterrupted();
+                takeInterruptAtPrompt();
+                line.clear();
+                continue;
             }
         } else {
             phys = fileMgrGet(vx, commandFileNo);

@@ -3,6 +3,7 @@
 
 #include <fstream>
 
+#include "factbase/outofmemory.h"
 #include "interpreter/commandloop.h"
 #include "interpreter/vexa.h"
 
@@ -30,17 +31,19 @@ int fileMgrOpen(Vexa& vx, const std::string& fileName) {
     rec.firstLineNo = rec.nextLineNo = sf.noCommandLines + 1;
     std::string line;
     // Lines are kept whole, however long; a NUL ends the line's text as a C string would.
-    while (std::getline(f, line)) {
-        if (sf.noCommandLines == sf.commandLinesMax) {
-            vx.out << "Vexa increases max command lines from " << sf.commandLinesMax << " to "
-                   << sf.commandLinesMax + 2000 << '\n';
-            sf.commandLinesMax += 2000;
+    growing("the script line cache", [&] {
+        while (std::getline(f, line)) {
+            if (sf.noCommandLines == sf.commandLinesMax) {
+                vx.out << "Vexa increases max command lines from " << sf.commandLinesMax << " to "
+                       << sf.commandLinesMax + 2000 << '\n';
+                sf.commandLinesMax += 2000;
+            }
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            sf.commandLines.push_back(std::move(line));
+            ++sf.noCommandLines;
+            line.clear();
         }
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        ++sf.noCommandLines;
-        sf.commandLines.push_back(std::move(line));
-        line.clear();
-    }
+    });
     rec.lastLineNo = sf.noCommandLines;
     return r;
 }

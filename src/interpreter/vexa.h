@@ -10,6 +10,7 @@
 #include "factbase/nametable.h"
 #include "factbase/tuplestore.h"
 #include "formats/fileaccess.h"
+#include "interpreter/interrupt.h"
 #include "interpreter/scriptfiles.h"
 #include "language/variables.h"
 
@@ -55,6 +56,10 @@ struct Vexa {
     std::chrono::steady_clock::time_point startClock;
     // A fatal condition ended the run (list overflow and the like); the exit status.
     int exitStatus = 0;
+    // Undo record of the running top-level command (interactive sessions on a terminal).
+    CommandJournal journal;
+    // Line editing at the prompt; null unless standard input is a terminal.
+    class LineEditor* lineEditor = nullptr;
 
     long long clockMs() const;
     // Seconds elapsed since t0 (from clockMs), fixed notation with one decimal.

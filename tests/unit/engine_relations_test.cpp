@@ -157,6 +157,14 @@ TEST_F(EngineTest, ClosureChainCycleAndCopies) {
     EXPECT_TRUE(isRelNum(vx, n("ep")));
 }
 
+TEST_F(EngineTest, ClosureIntoItsOwnOperand) {
+    load("r a b  r b c");
+    transitiveClosure2(vx, n("r"), n("r"));
+    EXPECT_EQ(rel("r"), "a>b b>c a>b b>c a>c");
+    reflexiveTransitiveClosure(vx, n("r"), n("r"));
+    EXPECT_EQ(rel("r"), "a>b b>c a>b b>c a>c a>b b>c a>c a>a b>b c>c");
+}
+
 TEST_F(EngineTest, ClosureScratchNamesAndVerbal) {
     load("r a b  r b c");
     const int p = n("p");

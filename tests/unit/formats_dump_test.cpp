@@ -3,7 +3,6 @@
 #include "formats/dump.h"
 
 #include <cstring>
-#include <regex>
 
 #include "language/variables.h"
 
@@ -17,6 +16,23 @@ int32_t intAt(const std::string& b, size_t off) {
     return v;
 }
 void setInt(std::string& b, size_t off, int32_t v) { std::memcpy(b.data() + off, &v, 4); }
+
+// Replaces each "digits.digit" (a time in seconds) by "T".
+std::string maskSeconds(const std::string& s) {
+    std::string r;
+    for (size_t i = 0; i < s.size();) {
+        size_t j = i;
+        while (j < s.size() && std::isdigit(static_cast<unsigned char>(s[j]))) ++j;
+        if (j > i && j + 1 < s.size() && s[j] == '.' && std::isdigit(static_cast<unsigned char>(s[j + 1]))) {
+            r += 'T';
+            i = j + 2;
+        } else {
+            r += s[i];
+            ++i;
+        }
+    }
+    return r;
+}
 
 TEST_F(FormatsTest, DumpLayout) {
     add("calls", "main", "foo");
@@ -67,7 +83,7 @@ TEST_F(FormatsTest, DumpRoundTripKeepsNumbersAndClearsVariables) {
     EXPECT_TRUE(other.vars.setVars.empty());
     EXPECT_TRUE(other.vars.STRINGVars.empty());
     EXPECT_TRUE(isRel(other, "a") && isRel(other, "b"));
-    const std::string o = std::regex_replace(out2.str(), std::regex(R"(\d+\.\d)"), "T");
+    const std::string o = maskSeconds(out2.str());
     EXPECT_EQ(o, "Inputting (compressed): " + path("d.bin") +
                      "\n***Vexa increasing max tuples (DB size) to: 300000\n"
                      " Time to read tuples: T\n Time to read names: T\n Time to hash names: T\n"
@@ -140,4 +156,15 @@ TEST_F(FormatsTest, WritedbReportsWriteFailure) {
     EXPECT_EQ(takeOutput(), "Outputting (compressed): /dev/full\n***Error: Could not write file '/dev/full'\n");
 }
 
+}  // namespace
+
+namespace {
+TEST_F(FormatsTest, WritedbRefusesANameItCannotHold) {
+    add("r", std::string(4096, 'x'), "b");
+    writedb(vx, path("d.bin"));
+    EXPECT_EQ(takeOutput(), "Outputting (compressed): " + path("d.bin") +
+                                "\n***Error: Name number 7 is longer than 4095 characters; no dump written to '" +
+                                path("d.bin") + "'\n");
+    EXPECT_FALSE(std::filesystem::exists(path("d.bin")));
+}
 }  // namespace

@@ -316,6 +316,7 @@ private:
 };
 
 void emptyTuples(Vexa& vx) {
+    journalWillClear(vx);
     TupleStore& db = vx.db;
     db.DBSize = 0;
     db.DBRel.assign(1, 0);

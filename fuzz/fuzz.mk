@@ -1,0 +1,48 @@
+# Fuzz targets (libFuzzer with AddressSanitizer and UBSan), built into $(FUZZ_BUILD).
+#   make -f fuzz/fuzz.mk            builds the targets and the seed corpora
+#   make -f fuzz/fuzz.mk smoke      runs every target for $(SMOKE_SECONDS) seconds
+# The exit() of the interpreter's fatal limits is wrapped at link time (-Wl,--wrap=exit):
+# inside a target it unwinds back to the harness, so a list overflow ends one input only.
+FUZZ_CXX ?= clang++-14
+FUZZ_BUILD ?= build-fuzz
+SMOKE_SECONDS ?= 30
+TARGETS := rsf ta readdb setfile script
+
+SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+CXXFLAGS := -std=c++20 -O1 -g -Wall -Wextra -Isrc -MMD -MP $(SANITIZE)
+
+CORE_SRC := $(filter-out src/main.cpp,$(shell find src -name '*.cpp' | sort))
+CORE_OBJ := $(CORE_SRC:%.cpp=$(FUZZ_BUILD)/obj/%.o)
+HARNESS_OBJ := $(FUZZ_BUILD)/obj/fuzz/harness.o
+BINS := $(TARGETS:%=$(FUZZ_BUILD)/fuzz_%)
+
+.PHONY: all smoke corpus
+# Keep the objects: they are intermediate files of the pattern rules.
+.SECONDARY:
+all: $(BINS) corpus
+
+$(FUZZ_BUILD)/obj/%.o: %.cpp
+	@mkdir -p $(dir $@)
+	$(FUZZ_CXX) $(CXXFLAGS) -fsanitize=fuzzer-no-link -c $< -o $@
+
+$(FUZZ_BUILD)/fuzz_%: $(FUZZ_BUILD)/obj/fuzz/fuzz_%.o $(HARNESS_OBJ) $(CORE_OBJ)
+	$(FUZZ_CXX) $(SANITIZE) -fsanitize=fuzzer -Wl,--wrap=exit $^ -o $@
+
+# Seed corpora from the golden fixtures; dumps are made by the release build.
+VEXA ?= build/vexa
+corpus: $(BINS)
+	fuzz/make-corpus $(VEXA) $(FUZZ_BUILD)
+
+# Each target for SMOKE_SECONDS; any report fails the run. A script may loop without end
+# by its own design, so the script target runs in fork mode, where a slow input is set
+# aside instead of stopping the run.
+smoke: all
+	@for t in $(TARGETS); do \
+	  extra=; [ $$t = script ] && extra="-fork=1 -ignore_timeouts=1"; \
+	  echo "fuzz-smoke: $$t for $(SMOKE_SECONDS) s"; \
+	  fuzz/run-target $(FUZZ_BUILD) $$t -max_total_time=$(SMOKE_SECONDS) $$extra > $(FUZZ_BUILD)/smoke-$$t.log 2>&1 || \
+	    { tail -60 $(FUZZ_BUILD)/smoke-$$t.log; echo "fuzz-smoke: $$t FAILED"; exit 1; }; \
+	  grep -E '^stat::number_of_executed_units|^#[0-9]+.*DONE' $(FUZZ_BUILD)/smoke-$$t.log | tail -1; \
+	done
+
+-include $(shell find $(FUZZ_BUILD)/obj -name '*.d' 2>/dev/null)

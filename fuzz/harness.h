@@ -1,0 +1,62 @@
+// Shared pieces of the fuzz targets: a scratch directory, a discarding output stream, a
+// fatal exit that returns to the harness, and running one command line.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "interpreter/vexa.h"
+
+namespace fuzz {
+
+// Thrown by the wrapped exit() while a target runs (the link wraps exit, see fuzz.mk):
+// the interpreter's fatal limits end one input instead of the fuzzing process.
+struct FatalExit {
+    int status;
+};
+
+// Creates a private scratch directory (two levels deep, so that a file name of ".." as a
+// directory word still lands inside it) and makes it the working directory.
+void enterSandbox();
+// Removes every file of the scratch directory that is not among the kept ones, and
+// restores kept files that an input has changed.
+void resetSandbox();
+// Files to restore after every input (name in the scratch directory, contents).
+void keepFile(const std::string& name, const std::string& contents);
+void writeFile(const std::string& name, std::string_view contents);
+std::string readFile(const std::string& name);
+
+// An output stream that formats everything and keeps nothing.
+std::ostream& nullOut();
+
+// Runs fn with the wrapped exit active; returns the exit status, or -1 when fn returned.
+template <class Fn>
+int guarded(Fn fn);
+
+// Dispatches one command line, as the command loop would.
+void runLine(Vexa& vx, std::vector<std::string> words);
+
+// Every stored tuple as text, in store order; for comparing two fact bases.
+std::vector<std::string> storeText(Vexa& vx);
+
+// Aborts with a message when a round trip lost or changed data.
+void check(bool ok, const char* what);
+
+extern bool inTarget;
+
+template <class Fn>
+int guarded(Fn fn) {
+    inTarget = true;
+    try {
+        fn();
+    } catch (const FatalExit& e) {
+        inTarget = false;
+        return e.status;
+    }
+    inTarget = false;
+    return -1;
+}
+
+}  // namespace fuzz

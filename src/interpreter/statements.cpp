@@ -1,0 +1,320 @@
+// Control statements: the cascaded if, loop and for over a set, exit and exit when, the
+// evaluation of their tests, and the skipping of branches and bodies not executed.
+#include "interpreter/statements.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "interpreter/commands.h"
+#include "interpreter/reader.h"
+#include "language/statements.h"
+#include "language/values.h"
+
+namespace {
+
+bool isScript(int commandFileNo) { return commandFileNo != interactiveStream; }
+
+void badTestMessage(Vexa& vx, const std::string& result) {
+    vx.out << "***Error: Bad 'if' test: '" << result << "' assumed false\n";
+}
+
+// Runs the lines of one if branch. An `exit when` directly in the branch is decided here,
+// on its own condition, so that it leaves the loop around the if only when it holds.
+std::string runBranch(Vexa& vx, int commandFileNo, Params& params, Words& buf) {
+    std::string reason;
+    for (;;) {
+        commandLoop(vx, commandFileNo, reason, params, buf);
+        if (reason != "exit when") return reason;
+        const std::string r = evalTest(vx, buf, 3);
+        if (r == "true") return "exit";
+        if (r != "false") badTestMessage(vx, r);
+    }
+}
+
+void ifStatement(Vexa& vx, int fileNo, std::string& quitReason, Params& params, Words& buf) {
+    for (;;) {
+        // buf holds the if or an elsif line.
+        size_t condEnd = buf.size();
+        if (buf.back() == "then")
+            --condEnd;
+        else
+            vx.out << "***Warning: Missing 'then' in 'if' statement\n";
+        const std::string result = evalTest(vx, Words(buf.begin(), buf.begin() + condEnd), 2);
+        if (result == "true") {
+            const std::string reason = runBranch(vx, fileNo, params, buf);
+            if (reason == "end if" || reason == "else" || reason == "elsif") {
+                if (reason != "end if") skipTo(vx, fileNo, "end if", params, buf);
+                quitReason = "end if";
+            } else if (reason == "quit" || reason == "return" || reason == "exit") {
+                skipTo(vx, fileNo, "end if", params, buf);
+                quitReason = reason;
+            } else {
+                vx.out << "***Error: 'if' statement ends with: '" << reason << "'\n";
+                quitReason = reason;
+            }
+            return;
+        }
+        if (result != "false") badTestMessage(vx, result);
+        const std::string reason = skipTo(vx, fileNo, "### end if ###", params, buf);
+        if (reason == "elsif") continue;
+        if (reason == "end if") {
+            quitReason = reason;
+        } else if (reason == "else") {
+            const std::string r = runBranch(vx, fileNo, params, buf);
+            if (r == "end if" || r == "quit" || r == "return") {
+                quitReason = r;
+            } else if (r == "exit") {
+                skipTo(vx, fileNo, "end if", params, buf);
+                quitReason = r;
+            } else {
+                vx.out << "***Error: 'if' statement ends with  '" << r << "'\n";
+                quitReason = "end if";
+            }
+        } else {
+            // The input ended while skipping: the statement ends here, and the loop
+            // around it meets the end of its input next.
+            vx.out << "Error: Bad end of 'if' statement: '" << reason << "'\n";
+            quitReason = reason;
+        }
+        return;
+    }
+}
+
+// ---- for: taking one element per pass ----
+
+Words wordsOf(std::initializer_list<std::string> w) { return Words(w); }
+
+// Words the expression language reads as something other than a plain name; a `for`
+// variable among them takes the general road.
+bool plainVariable(const std::string& v) {
+    static const char* const special[] = {
+        "ID",     "EMPTYREL", "DOM",  "RNG",  "ENT",  "EMPTYSET",      "relnames",       "prefix",
+        "suffix", "cover",    "not",  "inv",  "id",   "dom",           "rng",            "ent",
+        "duplicate", "pick",  "head", "tail", "rel2tripleset", "triple2relname", "and", "or",
+        "cat",    "o",        "X",    "mod",  "div",  "true",          "false",
+    };
+    if (v.empty() || !(std::isalpha(static_cast<unsigned char>(v[0])) || v[0] == '_')) return false;
+    for (char ch : v)
+        if (!(std::isalnum(static_cast<unsigned char>(ch)) || ch == '_' || ch == '.')) return false;
+    for (const char* s : special)
+        if (v == s) return false;
+    return true;
+}
+
+// The temporaries that the general road makes, interned in the order it interns them.
+std::string newTemp(Vexa& vx) { return "tmp#" + std::to_string(++vx.tempCount); }
+
+// The direct road leaves the same traces as the statements
+//   ### TEST-VAR ### := S == EMPTYSET;  v := pick S;  S := S - { v }
+// (temporaries counted and interned, targets tested as relations) without copying the set
+// three times per pass. It needs room for the temporaries in the variable tables.
+bool directPossible(Vexa& vx, const std::string& var) {
+    if (vx.opt.verbal || !plainVariable(var)) return false;
+    if (vx.opt.noLimits) return true;
+    return vx.vars.setVars.size() + 3 <= static_cast<size_t>(maxSets) &&
+           vx.vars.STRINGVars.size() + 3 <= static_cast<size_t>(maxSTRINGs);
+}
+
+void directTestTraces(Vexa& vx, const std::string& setName) {
+    const std::string copy = newTemp(vx), empty = newTemp(vx), result = newTemp(vx);
+    vx.names.nameNum(setName);
+    vx.names.nameNum(copy);
+    vx.names.nameNum(empty);
+    deleteRelation(vx, testVarName);
+    vx.names.nameNum(result);
+}
+
+bool directNextElement(Vexa& vx, const std::string& setName, const std::string& var) {
+    directTestTraces(vx, setName);
+    Set& s = findSetValue(vx, setName);
+    if (s.empty()) return false;
+    const int e = s[0];
+    // var := pick S
+    const std::string copy = newTemp(vx), picked = newTemp(vx);
+    vx.names.nameNum(copy);
+    deleteRelation(vx, var);
+    vx.names.nameNum(picked);
+    assignSTRINGVar(vx, var, vx.names.numName(e));
+    // S := S - { var }
+    const std::string left = newTemp(vx), elem = newTemp(vx), single = newTemp(vx), diff = newTemp(vx);
+    vx.names.nameNum(elem);
+    vx.names.nameNum(left);
+    vx.names.nameNum(single);
+    deleteRelation(vx, setName);
+    vx.names.nameNum(diff);
+    Set& now = findSetValue(vx, setName);
+    const auto& items = now.items();
+    // Counting the descents (rather than searching for one) lets the compiler vectorise:
+    // this and the copy below are the whole per-pass cost.
+    unsigned descents = 0;
+    const int* v = items.data();
+    for (size_t i = 1; i < items.size(); ++i) descents |= static_cast<unsigned>(v[i - 1] >= v[i]);
+    if (descents == 0) {
+        // Already in name-number order, as after the first pass: drop the first element.
+        now.assign(std::vector<int>(items.begin() + 1, items.end()));
+    } else {
+        std::vector<int> rest;
+        rest.reserve(items.size());
+        for (int n : items)
+            if (n != e) rest.push_back(n);
+        std::sort(rest.begin(), rest.end());
+        rest.erase(std::unique(rest.begin(), rest.end()), rest.end());
+        now.assign(std::move(rest));
+    }
+    return true;
+}
+
+bool generalNextElement(Vexa& vx, const std::string& setName, const std::string& var) {
+    if (evalTest(vx, wordsOf({setName, "==", "EMPTYSET"}), 1) == "true") return false;
+    parseAssignment(vx, wordsOf({var, ":=", "pick", setName}));
+    parseAssignment(vx, wordsOf({setName, ":=", setName, "-", "{", var, "}"}));
+    return true;
+}
+
+void loopStatement(Vexa& vx, LoopCtx& c) {
+    const int fileNo = c.commandFileNo;
+    const bool isFor = c.words[0] == "for";
+    const std::string closing = isFor ? "end for" : "end loop";
+    std::string& reason = c.quitReason;
+    Words buf = c.words;
+    std::string setName, var;
+    if (isFor) {
+        setName = "### for ###" + std::to_string(++vx.forStmtDepth);
+        var = c.words[1];
+        Words assign{setName, ":="};
+        assign.insert(assign.end(), c.words.begin() + 3, c.words.end());
+        parseAssignment(vx, assign);
+        if (!isSetVar(vx, setName)) {
+            // Without a set the passes could never end.
+            vx.out << "***Error: 'for' needs a set after 'in'; skipping to 'end for'\n";
+            deleteRelation(vx, setName);
+            if (isSTRINGVar(vx, setName)) deleteSTRINGVar(vx, setName);
+            skipTo(vx, fileNo, closing, c.params, buf);
+            reason = closing;
+            --vx.forStmtDepth;
+            return;
+        }
+    }
+    std::string line;
+    for (;;) {
+        if (isFor && !forNextElement(vx, setName, var, true)) {
+            skipTo(vx, fileNo, closing, c.params, buf);
+            reason = closing;
+            break;
+        }
+        commandLoop(vx, fileNo, reason, c.params, buf);
+        if (reason == closing) {
+            // Back to the header's first line; the body then runs again from its top.
+            fileMgrSeek(vx, fileNo, c.firstLineNo);
+            collectCommandLine(vx, fileNo, line);
+            scanCommandLine(vx, line, buf, c.params);
+            continue;
+        }
+        if (reason == "exit when") {
+            const std::string r = evalTest(vx, buf, 3);
+            if (r == "true") {
+                skipTo(vx, fileNo, closing, c.params, buf);
+                reason = closing;
+                break;
+            }
+            if (r != "false") badTestMessage(vx, r);
+            continue;
+        }
+        if (reason != "exit" && reason != "return" && reason != "quit")
+            vx.out << "***Error.  Loop ends with: '" << reason << "'\n";
+        skipTo(vx, fileNo, closing, c.params, buf);
+        break;
+    }
+    if (isFor) --vx.forStmtDepth;
+}
+
+}  // namespace
+
+std::string evalTest(Vexa& vx, const Words& words, size_t startWordNo) {
+    if (words.size() < startWordNo) {
+        vx.out << "***Error: Missing test\n";
+        return "false";
+    }
+    Words assign{testVarName, ":="};
+    assign.insert(assign.end(), words.begin() + (startWordNo - 1), words.end());
+    parseAssignment(vx, assign);
+    std::string result = badTestResult;
+    if (isBOOL(vx, testVarName)) result = evalBOOL(vx, testVarName) ? "true" : "false";
+    if (isSTRINGVar(vx, testVarName)) {
+        deleteSTRINGVar(vx, testVarName);
+    } else {
+        vx.out << "***Error: Bad test value: " << (words.size() > 1 ? words[1] : std::string())
+               << "  Warning: temporary not deleted\n";
+    }
+    return result;
+}
+
+std::string skipTo(Vexa& vx, int fileNo, const std::string& terminator, Params& params, Words& words) {
+    std::string line;
+    for (;;) {
+        const bool ended = isScript(fileNo) ? fileMgrEOF(vx, fileNo) : vx.inputEnded;
+        if (ended || !collectCommandLine(vx, fileNo, line)) {
+            vx.out << "***Error: Skipping to " << terminator << " but found EOF\n";
+            return terminator;
+        }
+        scanCommandLine(vx, line, words, params);
+        const std::string w1 = !words.empty() ? words[0] : std::string();
+        const std::string w2 = words.size() > 1 ? words[1] : std::string();
+        const std::string reason = w1 + " " + w2;
+        if (w1 == "end") {
+            if (reason == terminator || (reason == "end if" && terminator == "### end if ###")) return reason;
+            vx.out << "***Error: Bad ending: '" << reason << "'\n";
+            return terminator == "end for" || terminator == "### end if ###" ? "end if" : terminator;
+        }
+        if (terminator == "### end if ###" && (w1 == "else" || w1 == "elsif")) return w1;
+        if (w1 == "if")
+            skipTo(vx, fileNo, "end if", params, words);
+        else if (w1 == "loop")
+            skipTo(vx, fileNo, "end loop", params, words);
+        else if (w1 == "for")
+            skipTo(vx, fileNo, "end for", params, words);
+    }
+}
+
+bool forNextElement(Vexa& vx, const std::string& setName, const std::string& var, bool direct) {
+    if (!isSetVar(vx, setName)) {
+        vx.out << "***Error: The set of 'for " << var << "' no longer exists; the loop ends\n";
+        return false;
+    }
+    const int before = findSetValue(vx, setName).size();
+    const bool more = direct && directPossible(vx, var) ? directNextElement(vx, setName, var)
+                                                        : generalNextElement(vx, setName, var);
+    if (!more) return false;
+    // Guard against a pass that takes nothing out of the set, which would never end.
+    if (!isSetVar(vx, setName) || findSetValue(vx, setName).size() >= before) {
+        vx.out << "***Error: 'for " << var << "' cannot take elements out of its set; the loop ends\n";
+        return false;
+    }
+    return true;
+}
+
+bool cmdIf(Vexa& vx, LoopCtx& c) {
+    Words buf = c.words;
+    ifStatement(vx, c.commandFileNo, c.quitReason, c.params, buf);
+    return true;
+}
+
+bool cmdLoop(Vexa& vx, LoopCtx& c) {
+    if (!isScript(c.commandFileNo)) {
+        vx.out << "***Error: Ignoring 'loop' in interactive stream\n";
+        c.quitReason.clear();
+        return true;
+    }
+    loopStatement(vx, c);
+    return true;
+}
+
+bool cmdForStatement(Vexa& vx, LoopCtx& c) {
+    if (!isScript(c.commandFileNo)) {
+        vx.out << "***Error: Ignoring 'for loop' in interactive stream\n";
+        c.quitReason.clear();
+        return true;
+    }
+    loopStatement(vx, c);
+    return true;
+}

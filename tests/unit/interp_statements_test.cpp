@@ -1,0 +1,116 @@
+// Unit tests of the control statements: the bookkeeping of `for`, tests and skipping.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "interpreter/commands.h"
+#include "interpreter/reader.h"
+#include "interpreter/statements.h"
+#include "language/statements.h"
+
+namespace {
+
+struct Session {
+    std::ostringstream out;
+    std::istringstream in;
+    Vexa vx{out, in};
+
+    std::string run(const std::string& line) {
+        std::string reason;
+        Params params;
+        Words words;
+        scanCommandLine(vx, line, words, params);
+        LoopCtx ctx{interactiveStream, reason, params, words};
+        dispatchLine(vx, ctx);
+        return reason;
+    }
+    // Runs a script held in the text; returns its output.
+    std::string script(const std::string& text) {
+        const std::string file = testing::TempDir() + "interp_statements.vx";
+        // Every run gets a fresh name: scripts are cached by name for the whole session.
+        const std::string name = file + std::to_string(++scripts);
+        std::ofstream(name) << text;
+        out.str("");
+        Params params;
+        bool found = false;
+        execVexaFile(vx, name, params, found);
+        return out.str();
+    }
+    std::vector<std::string> names() {
+        std::vector<std::string> r;
+        for (int i = 1; i <= vx.names.nameCount(); ++i) r.push_back(vx.names.numNameStr(i));
+        return r;
+    }
+    int scripts = 0;
+};
+
+// The expression language is needed to evaluate conditions.
+bool languageReady() {
+    std::ostringstream out;
+    std::istringstream in;
+    Vexa vx(out, in);
+    parseAssignment(vx, {"x", ":=", "'a'"});
+    return isSTRINGVar(vx, "x");
+}
+
+// The direct bookkeeping of `for` must leave exactly what the three statements leave:
+// elements in the same order, the same names interned in the same order, the same
+// temporaries counted, the same variables.
+TEST(InterpFor, DirectBookkeepingMatchesTheStatements) {
+    if (!languageReady()) GTEST_SKIP() << "expression language not built";
+    struct Scenario {
+        const char* what;
+        std::vector<std::string> setup;  // lines run first
+        std::vector<std::string> start;  // the statement's set, in this order
+        std::vector<std::string> picked;
+    };
+    const Scenario scenarios[] = {
+        {"variable was a relation; set not in name order",
+         {"q := { zeta, beta }", "s := q + { gamma, alpha, zeta }", "e := EMPTYREL"},
+         {"gamma", "zeta", "alpha"},
+         {"gamma", "zeta", "alpha"}},
+        {"repeated elements; variable is a set and a string",
+         {"e := { 'x' }", "e := 'y'", "b := { 'b' }"},
+         {"c", "b", "c", "a"},
+         {"c", "b", "a"}},
+        {"test variable left behind as a set", {"t := { 'u' }", "if t then"}, {"v"}, {"v"}},
+    };
+    struct Run {
+        std::vector<std::string> picked, names, sets, strings, rels;
+        int temps;
+        std::string out;
+    };
+    for (const Scenario& sc : scenarios) {
+        auto runFor = [&](bool direct) {
+            Session t;
+            Run r;
+            for (const auto& l : sc.setup) t.run(l);
+            t.out.str("");
+            auto start = newEmptySet();
+            for (const auto& e : sc.start) start->pushBack(t.vx.names.nameNum(e));
+            makeSetVar(t.vx, "### for ###1", std::move(start));
+            while (forNextElement(t.vx, "### for ###1", "e", direct))
+                r.picked.push_back(findSTRINGValue(t.vx, "e"));
+            r.names = t.names();
+            for (const auto& v : t.vx.vars.setVars)
+                r.sets.push_back(v.setName + "/" + std::to_string(v.p->size()));
+            for (const auto& v : t.vx.vars.STRINGVars) r.strings.push_back(v.STRINGName + "=" + v.String);
+            for (int n : t.vx.db.relNames) r.rels.push_back(t.vx.names.numNameStr(n));
+            r.temps = t.vx.tempCount;
+            r.out = t.out.str();
+            return r;
+        };
+        const Run general = runFor(false), direct = runFor(true);
+        EXPECT_EQ(general.picked, sc.picked) << sc.what;
+        EXPECT_EQ(direct.picked, general.picked) << sc.what;
+        EXPECT_EQ(direct.names, general.names) << sc.what;
+        EXPECT_EQ(direct.sets, general.sets) << sc.what;
+        EXPECT_EQ(direct.strings, general.strings) << sc.what;
+        EXPECT_EQ(direct.rels, general.rels) << sc.what;
+        EXPECT_EQ(direct.temps, general.temps) << sc.what;
+        EXPECT_EQ(direct.out, general.out) << sc.what;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,43 @@
+// Memory exhaustion: a store that cannot grow ends the run with its message and status 1.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <iostream>
+#include <sstream>
+
+#include "interpreter/commandloop.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VEXA_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VEXA_ASAN 1
+#endif
+#endif
+
+namespace {
+
+// Runs an interactive session under an address-space limit, in the death test's child process. The
+// messages go to standard error, where the death test looks for them.
+[[noreturn]] void runLimited(const char* script) {
+    const rlim_t limit = rlim_t(256) << 20;
+    struct rlimit rl {limit, limit};
+    setrlimit(RLIMIT_AS, &rl);
+    std::istringstream in(script);
+    Vexa vx(std::cerr, in);
+    char arg0[] = "vexa";
+    char* argv[] = {arg0, nullptr};
+    std::exit(runMain(vx, 1, argv) == 0 ? 0 : 2);  // runMain itself must not return
+}
+
+TEST(OutOfMemory, TupleStoreThatCannotGrowStopsTheRun) {
+#ifdef VEXA_ASAN
+    GTEST_SKIP() << "an address-space limit does not work under AddressSanitizer";
+#else
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(runLimited("randdb 200000000 3 1000\n"), ::testing::ExitedWithCode(1),
+                "Generate 200000000 tuples.*\n(.*\n)*\\*\\*\\*Sorry, out of memory growing the tuple store\n$");
+#endif
+}
+
+}  // namespace
