@@ -96,6 +96,12 @@ public:
         pos_.clear();
         firstTemp_ = npos;
     }
+    const std::vector<Entry>& entries() const { return entries_; }
+    // Replaces the whole table (restoring a saved one) and rebuilds the index.
+    void assign(std::vector<Entry> entries) {
+        clear();
+        for (Entry& e : entries) append(std::move(e));
+    }
 
 private:
     static constexpr size_t npos = static_cast<size_t>(-1);
