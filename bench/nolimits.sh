@@ -1,17 +1,29 @@
 #!/usr/bin/env bash
 # Big sets under `option nolimits`: dom, rng, ent and a projection of a 1,000-name set on a
-# 1,000,000-call graph and on the real fact bases, against sqlite3 and python3 doing the same,
+# 1,000,000-call graph (about 277,000 callers) and on the real fact bases, against sqlite3 and python3 doing the same,
 # each as a whole process that loads the file, computes the set and prints its size.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$BENCH_WORK/nolimits"
 cd "$BENCH_WORK/nolimits"
 
-# 1,000,000 calls over 500,000 functions (tab-separated, so sqlite3 imports the same file),
-# and 1,000 of the functions as a set file.
-[ -f calls.rsf ] || awk 'BEGIN { srand(5); for (i = 0; i < 1000000; i++)
-    printf "call\tf%d\tf%d\n", int(rand() * 500000), int(rand() * 500000) }' > calls.rsf
-[ -f calls.set ] || awk 'BEGIN { srand(6); for (i = 0; i < 1000; i++) printf "f%d\n", int(rand() * 500000) }' > calls.set
+# Callers are drawn from 285,000 functions (about 277,000 end up calling), callees from
+# 400,000 with a skew towards popular ones. Tab-separated, so sqlite3 imports the same file.
+if [ ! -f calls.rsf ]; then
+    python3 - <<'PY'
+import random
+rng = random.Random(12)
+funcs = ["m%03d.f%d" % (i % 997, i) for i in range(400000)]
+with open("calls.rsf", "w") as f:
+    out = []
+    for _ in range(1000000):
+        out.append("call\t%s\t%s\n" % (funcs[rng.randrange(285000)], funcs[int(400000 * rng.random() ** 2)]))
+        if len(out) >= 100000:
+            f.write("".join(out)); out = []
+    f.write("".join(out))
+PY
+fi
+[ -f calls.set ] || awk 'BEGIN { srand(6); for (k = 0; k < 1000; k++) { i = int(rand() * 285000); printf "m%03d.f%d\n", i % 997, i } }' > calls.set
 for base in pystdlib usrinclude; do
     gunzip_data "$base.rsf"
     rsf_to_tsv "$base.rsf" "$base.tsv"
@@ -77,10 +89,10 @@ row() {
         "$note; whole processes, load included"
 }
 
-row "dom R (nolimits)" "1M calls, 500k functions" calls.rsf calls.rsf dom call
-row "rng R (nolimits)" "1M calls, 500k functions" calls.rsf calls.rsf rng call
-row "ent R (nolimits)" "1M calls, 500k functions" calls.rsf calls.rsf ent call
-row "s . R, 1000 names (nolimits)" "1M calls, 500k functions" calls.rsf calls.rsf project call calls.set
+row "dom R (nolimits)" "1M calls, 277k callers" calls.rsf calls.rsf dom call
+row "rng R (nolimits)" "1M calls, 277k callers" calls.rsf calls.rsf rng call
+row "ent R (nolimits)" "1M calls, 277k callers" calls.rsf calls.rsf ent call
+row "s . R, 1000 names (nolimits)" "1M calls, 277k callers" calls.rsf calls.rsf project call calls.set
 row "ent R (nolimits)" "pystdlib.rsf, call" pystdlib.rsf pystdlib.tsv ent call
 row "s . R, 1000 names (nolimits)" "pystdlib.rsf, call" pystdlib.rsf pystdlib.tsv project call pystdlib.set
 row "ent R (nolimits)" "usrinclude.rsf, include" usrinclude.rsf usrinclude.tsv ent include

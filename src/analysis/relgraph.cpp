@@ -42,7 +42,7 @@ SetPtr projectForward(Vexa& vx, const RelGraph& g, const Set& s) {
     for (int x : s)
         for (int t : g.targets(x))
             if (!seen.testAndSet(t)) found.push_back(t);
-    std::sort(found.begin(), found.end());
+    sortNameNumbers(found, seen, vx.names.nameCount());
     const size_t cap = listCapacity(vx);
     if (found.size() > cap) {
         vx.out << "***Error: Vexa set overflow. Increase 'shortListMax' beyond " << shortListMax << '\n';

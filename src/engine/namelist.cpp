@@ -1,6 +1,9 @@
 // Name lists: membership index, capacity rule, prefix tests and the four printers.
 #include "engine/namelist.h"
 
+#include <algorithm>
+
+#include "factbase/marks.h"
 #include "factbase/outofmemory.h"
 #include "interpreter/vexa.h"
 
@@ -53,17 +56,37 @@ void NameList::pushBack(int name) {
 }
 
 void NameList::erase(int name) {
-    size_t d = 0;
-    for (size_t i = 0; i < items_.size(); ++i) {
-        if (items_[i] == name)
-            ++d;
-        else if (d)
-            items_[i - d] = items_[i];
+    const auto first = std::find(items_.begin(), items_.end(), name);
+    if (first == items_.end()) return;
+    // The index keeps the entries before indexed_; those removed among them leave it.
+    const auto indexedEnd = items_.begin() + static_cast<long>(indexed_);
+    const size_t removedIndexed = first < indexedEnd ? static_cast<size_t>(std::count(first, indexedEnd, name)) : 0;
+    items_.erase(std::remove(first, items_.end(), name), items_.end());
+    if (removedIndexed) {
+        unindex(name);
+        indexed_ -= removedIndexed;
     }
-    if (d) {
-        items_.resize(items_.size() - d);
-        clearIndex();
+}
+
+// Linear-probing deletion: later entries of the probe run move back into the hole, so the
+// index of a long list (the relation registry under `option nolimits`) is never rebuilt.
+void NameList::unindex(int name) {
+    const size_t mask = slots_.size() - 1;
+    size_t i = slotOf(name, mask);
+    while (slots_[i] != name) {
+        if (slots_[i] == 0) return;
+        i = (i + 1) & mask;
     }
+    for (size_t j = (i + 1) & mask; slots_[j] != 0; j = (j + 1) & mask) {
+        const size_t home = slotOf(slots_[j], mask);
+        // The entry at j may fill the hole at i unless its home lies cyclically in (i, j].
+        const bool stays = i < j ? (home > i && home <= j) : (home > i || home <= j);
+        if (!stays) {
+            slots_[i] = slots_[j];
+            i = j;
+        }
+    }
+    slots_[i] = 0;
 }
 
 void NameList::setAt(int i, int name) {
@@ -86,6 +109,16 @@ void NameList::truncate(int n) {
         items_.resize(n);
         clearIndex();
     }
+}
+
+void sortNameNumbers(std::vector<int>& names, const NameMarks& marks, int nameCount) {
+    if (names.size() * 16 < static_cast<size_t>(nameCount)) {
+        std::sort(names.begin(), names.end());
+        return;
+    }
+    size_t k = 0;
+    for (int n = 1; n <= nameCount && k < names.size(); ++n)
+        if (marks.test(n)) names[k++] = n;
 }
 
 size_t listCapacity(const Vexa& vx) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+class NameMarks;
 class NameTable;
 struct Vexa;
 
@@ -54,10 +55,16 @@ private:
         indexed_ = 0;
     }
     void indexUpTo() const;
+    void unindex(int name);
     std::vector<int> items_;
     mutable std::vector<int32_t> slots_;  // open addressing over names, 0 = empty
     mutable size_t indexed_ = 0;          // items_[0..indexed_) are in slots_
 };
+
+// Puts distinct name numbers, each marked in `marks` and nothing else marked, in ascending
+// order: a set as large as a good part of the name table is read off the marks in one pass
+// over the name numbers, a smaller one is sorted.
+void sortNameNumbers(std::vector<int>& names, const NameMarks& marks, int nameCount);
 
 // The list capacity in force: shortListMax, or unlimited with `option nolimits`.
 size_t listCapacity(const Vexa& vx);

@@ -22,14 +22,15 @@ SetPtr project(Vexa& vx, const Set& s, std::string_view rel, bool forward) {
     const std::vector<int>& to = forward ? vx.db.DBTrg : vx.db.DBSrc;
     const std::vector<int>& pos = relPositions(vx, R);
     if (vx.opt.optimize) {
-        // The names found come out in name-number order: sort the few found, not all names.
+        // Members by a hash set of their own; the names found are marked once each and come
+        // out in name-number order.
         engine::NameSet members(static_cast<size_t>(s.size()));
         for (int x : s) members.insert(x);
+        NameMarks found(vx.marks);
         std::vector<int> names;
         for (int p : pos)
-            if (members.contains(from[p])) names.push_back(to[p]);
-        std::sort(names.begin(), names.end());
-        names.erase(std::unique(names.begin(), names.end()), names.end());
+            if (members.contains(from[p]) && !found.testAndSet(to[p])) names.push_back(to[p]);
+        sortNameNumbers(names, found, vx.names.nameCount());
         if (!vx.opt.noLimits && names.size() > static_cast<size_t>(shortListMax)) {
             vx.out << "***Error: Vexa set overflow. Increase 'shortListMax' beyond " << shortListMax << '\n';
             vx.limitHint();

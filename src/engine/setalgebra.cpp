@@ -7,9 +7,9 @@
 
 namespace {
 
-// Replaces the set's members by the names found, in name-number order.
-void takeSorted(Set& into, std::vector<int> names) {
-    std::sort(names.begin(), names.end());
+// Replaces the set's members by the names found (exactly those marked), in name-number order.
+void takeSorted(Vexa& vx, Set& into, std::vector<int> names, const NameMarks& marked) {
+    sortNameNumbers(names, marked, vx.names.nameCount());
     into.assign(std::move(names));
 }
 
@@ -23,7 +23,7 @@ Set& setAdd(Vexa& vx, Set& left, const Set& right) {
         if (!seen.testAndSet(x)) names.push_back(x);
     for (int x : right)
         if (!seen.testAndSet(x)) names.push_back(x);
-    std::sort(names.begin(), names.end());
+    sortNameNumbers(names, seen, vx.names.nameCount());
     if (!vx.opt.noLimits && names.size() > static_cast<size_t>(shortListMax)) {
         vx.out << "***Error: Vexa name table overflow. Increase shortListMax beyond " << shortListMax << '\n';
         vx.limitHint();
@@ -39,7 +39,7 @@ Set& setIntersect(Vexa& vx, Set& left, const Set& right) {
     std::vector<int> names;
     for (int x : left)
         if (inRight.test(x) && !seen.testAndSet(x)) names.push_back(x);
-    takeSorted(left, std::move(names));
+    takeSorted(vx, left, std::move(names), seen);
     return left;
 }
 
@@ -49,7 +49,7 @@ Set& setSubtract(Vexa& vx, Set& left, const Set& right) {
     std::vector<int> names;
     for (int x : left)
         if (!inRight.test(x) && !seen.testAndSet(x)) names.push_back(x);
-    takeSorted(left, std::move(names));
+    takeSorted(vx, left, std::move(names), seen);
     return left;
 }
 

@@ -54,8 +54,8 @@ void journalBegin(Vexa& vx) {
     j.savedFrom = 0;
     j.whole = false;
     j.relNames = vx.db.relNames;
-    j.setVars = copySetVars(vx.vars.setVars);
-    j.stringVars = vx.vars.STRINGVars;
+    j.setVars = copySetVars(vx.vars.setVars.entries());
+    j.stringVars = vx.vars.STRINGVars.entries();
     interruptState = interruptArmed;
 }
 
@@ -153,8 +153,8 @@ void journalRollback(Vexa& vx) {
         vx.names = std::move(*j.names);
         vx.names.out = &vx.out;
     }
-    vx.vars.setVars = std::move(j.setVars);
-    vx.vars.STRINGVars = std::move(j.stringVars);
+    vx.vars.setVars.assign(std::move(j.setVars));
+    vx.vars.STRINGVars.assign(std::move(j.stringVars));
 
     // The interpreter's own bookkeeping of the unwound command.
     vx.forStmtDepth = 0;

@@ -12,9 +12,10 @@ void setResult(Op& o, SetPtr s) { assignSetVar(o.vx, o.word(1), std::move(s)); }
 void textResult(Op& o, std::string_view s) { assignSTRINGVar(o.vx, o.word(1), s); }
 void boolResult(Op& o, bool b) { assignSTRINGVar(o.vx, o.word(1), bool2BOOL(b)); }
 
-// Names gathered by marking, in ascending name-number order, up to the set capacity.
-SetPtr sortedSet(Vexa& vx, std::vector<int>& names) {
-    std::sort(names.begin(), names.end());
+// Names gathered by marking (exactly those marked), in ascending name-number order, up to
+// the set capacity.
+SetPtr sortedSet(Vexa& vx, std::vector<int>& names, const NameMarks& marked) {
+    sortNameNumbers(names, marked, vx.names.nameCount());
     const size_t cap = listCapacity(vx);
     if (names.size() > cap) {
         vx.out << "***Error: Set too big.  Increase shortListMax beyond " << shortListMax << '\n';
@@ -35,7 +36,7 @@ SetPtr endsOf(Vexa& vx, const Positions& each, Ends which) {
         if (which != Ends::targets && !seen.testAndSet(vx.db.DBSrc[p])) found.push_back(vx.db.DBSrc[p]);
         if (which != Ends::sources && !seen.testAndSet(vx.db.DBTrg[p])) found.push_back(vx.db.DBTrg[p]);
     });
-    return sortedSet(vx, found);
+    return sortedSet(vx, found, seen);
 }
 
 const char* endsLabel(Ends which) {

@@ -19,12 +19,7 @@ static size_t varCapacity(const Vexa& vx, int fixed) {
     return vx.opt.noLimits ? static_cast<size_t>(INT32_MAX) : static_cast<size_t>(fixed);
 }
 
-int findSetVar(const Vexa& vx, std::string_view name) {
-    const auto& t = vx.vars.setVars;
-    for (size_t i = 0; i < t.size(); ++i)
-        if (t[i].setName == name) return static_cast<int>(i) + 1;
-    return 0;
-}
+int findSetVar(const Vexa& vx, std::string_view name) { return vx.vars.setVars.find(name); }
 
 bool isSetVar(const Vexa& vx, std::string_view name) { return findSetVar(vx, name) != 0; }
 
@@ -39,7 +34,7 @@ void makeSetVar(Vexa& vx, std::string_view name, SetPtr p) {
         vx.limitHint();
         return;  // p is released here
     }
-    t.push_back(SetVar{std::string(name), std::move(p)});
+    t.append(SetVar{std::string(name), std::move(p)});
 }
 
 void assignExistingSetVar(Vexa& vx, std::string_view name, SetPtr p) {
@@ -55,17 +50,12 @@ void assignSetVar(Vexa& vx, std::string_view name, SetPtr p) {
 
 void deleteSetVar(Vexa& vx, std::string_view name) {
     const int i = findSetVar(vx, name);
-    if (i) vx.vars.setVars.erase(vx.vars.setVars.begin() + (i - 1));
+    if (i) vx.vars.setVars.removeAt(i);
 }
 
 void clearSetVars(Vexa& vx) { vx.vars.setVars.clear(); }
 
-int findSTRINGVar(const Vexa& vx, std::string_view name) {
-    const auto& t = vx.vars.STRINGVars;
-    for (size_t i = 0; i < t.size(); ++i)
-        if (t[i].STRINGName == name) return static_cast<int>(i) + 1;
-    return 0;
-}
+int findSTRINGVar(const Vexa& vx, std::string_view name) { return vx.vars.STRINGVars.find(name); }
 
 bool isSTRINGVar(const Vexa& vx, std::string_view name) { return findSTRINGVar(vx, name) != 0; }
 
@@ -80,7 +70,7 @@ void makeSTRINGVar(Vexa& vx, std::string_view name, std::string_view value) {
         vx.limitHint();
         return;
     }
-    t.push_back(STRINGVar{std::string(name), std::string(value)});
+    t.append(STRINGVar{std::string(name), std::string(value)});
 }
 
 void assignExistingSTRINGVar(Vexa& vx, std::string_view name, std::string_view value) {
@@ -100,20 +90,14 @@ void deleteSTRINGVar(Vexa& vx, std::string_view name) {
         vx.out << "***Error in Vexa in deleteSTRINGVar: " << name << '\n';
         return;
     }
-    vx.vars.STRINGVars.erase(vx.vars.STRINGVars.begin() + (i - 1));
+    vx.vars.STRINGVars.removeAt(i);
 }
 
 void clearSTRINGVars(Vexa& vx) { vx.vars.STRINGVars.clear(); }
 
-void deleteNamedSetTemps(Vexa& vx) {
-    auto& t = vx.vars.setVars;
-    std::erase_if(t, [](const SetVar& v) { return isTempName(v.setName); });
-}
+void deleteNamedSetTemps(Vexa& vx) { vx.vars.setVars.removeTemps(); }
 
-void deleteNamedSTRINGTemps(Vexa& vx) {
-    auto& t = vx.vars.STRINGVars;
-    std::erase_if(t, [](const STRINGVar& v) { return isTempName(v.STRINGName); });
-}
+void deleteNamedSTRINGTemps(Vexa& vx) { vx.vars.STRINGVars.removeTemps(); }
 
 void deleteNamedTemps(Vexa& vx) {
     deleteNamedSetTemps(vx);
