@@ -13,27 +13,9 @@ work="$BENCH_WORK/engine"
 limit=${BENCH_TIMEOUT:-300}
 mkdir -p "$work"
 
-# The driver, linked with the objects the build of $VEXA made (compiled here when there are none),
-# and rebuilt when a source is newer than it.
-drv="$work/engine-driver"
-objs=$(dirname "$VEXA")/CMakeFiles/vexacore.dir
-if [[ ! -x $drv || -n $(find "$root/src" "$here/engine" "$VEXA" -newer "$drv" \( -name '*.cpp' -o -name '*.h' -o -name vexa \) | head -1) ]]; then
-    built=()
-    while IFS= read -r src; do
-        o="$objs/src/${src#"$root/src/"}.o"
-        [[ -f $o ]] || { built=(); break; }
-        built+=("$o")
-    done < <(find "$root/src" -name '*.cpp' ! -path "$root/src/main.cpp")
-    if [[ ${#built[@]} -gt 0 ]]; then
-        g++ -std=c++20 -O2 -DNDEBUG -I"$root/src" "$here/engine/driver.cpp" "${built[@]}" -o "$drv"
-    else
-        obj="$work/obj"
-        rm -rf "$obj" && mkdir -p "$obj"
-        find "$root/src" -name '*.cpp' ! -path "$root/src/main.cpp" -print0 |
-            xargs -0 -P2 -I{} sh -c 'o="$3/$(echo "$2" | tr / _).o"; g++ -std=c++20 -O2 -DNDEBUG -I"$1/src" -c "$2" -o "$o"' _ "$root" {} "$obj"
-        g++ -std=c++20 -O2 -DNDEBUG -I"$root/src" "$here/engine/driver.cpp" "$obj"/*.o -o "$drv"
-    fi
-fi
+# The driver, linked with the objects of the build that made $VEXA.
+cmake --build "$(dirname "$VEXA")" --target engine-driver > /dev/null
+drv="$(dirname "$VEXA")/engine-driver"
 
 python3 "$here/engine/gen.py" "$work" "$BENCH_DATA"
 
