@@ -179,29 +179,35 @@ void reserveColumns(Vexa& vx, size_t bytesRead, size_t triplesRead, size_t fileS
     db.DBTrg.reserve(want);
 }
 
-// Names as putdb writes them, worked out once per name number.
+// Names as putdb writes them, worked out once per name number and kept as views, so that a
+// tuple's names cost one lookup each; prefetch() fetches a name a few tuples ahead.
 class RsfNames {
 public:
-    explicit RsfNames(const NameTable& t) : t_(t), slot_(static_cast<size_t>(t.nameCount()) + 1, 0) {}
+    explicit RsfNames(const NameTable& t) : t_(t), view_(static_cast<size_t>(t.nameCount()) + 1) {}
+    void prefetch(int n) const { __builtin_prefetch(&view_[static_cast<size_t>(n)]); }
+    void prefetchText(int n) const {
+        const char* p = view_[static_cast<size_t>(n)].data();
+        if (p) __builtin_prefetch(p);
+    }
     std::string_view get(int n) {
-        int32_t& s = slot_[n];
-        if (s == 0) {
-            const std::string_view text = t_.numName(n);
-            if (needsQuotes(text)) {
-                quoted_.emplace_back(text);
+        std::string_view& v = view_[static_cast<size_t>(n)];
+        if (v.data() == nullptr) {
+            v = t_.numName(n);
+            if (needsQuotes(v)) {
+                quoted_.emplace_back(v);
                 quoteIfNeeded(quoted_.back());
-                s = static_cast<int32_t>(quoted_.size());
-            } else {
-                s = -1;
+                v = quoted_.back();
+            } else if (v.data() == nullptr) {
+                v = std::string_view("", 0);
             }
         }
-        return s < 0 ? t_.numName(n) : std::string_view(quoted_[s - 1]);
+        return v;
     }
 
 private:
     const NameTable& t_;
-    std::vector<int32_t> slot_;     // 0 unknown, -1 written as is, k: quoted_[k-1]
-    std::deque<std::string> quoted_;  // deque: views stay valid as it grows
+    std::vector<std::string_view> view_;  // null data: not worked out yet
+    std::deque<std::string> quoted_;      // deque: views stay valid as it grows
 };
 
 // Triples are read ahead in batches, so that the name lookups of a batch can be prefetched
@@ -381,7 +387,16 @@ void putdb(Vexa& vx, const std::string& fileName) {
     {
         BufferedWriter w(*f);
         RsfNames names(vx.names);
+        constexpr int ahead = 16;
         for (int i = 1; i <= db.DBSize && w.ok(); ++i) {
+            if (i + ahead <= db.DBSize) {
+                names.prefetch(db.DBSrc[i + ahead]);
+                names.prefetch(db.DBTrg[i + ahead]);
+            }
+            if (i + ahead / 2 <= db.DBSize) {
+                names.prefetchText(db.DBSrc[i + ahead / 2]);
+                names.prefetchText(db.DBTrg[i + ahead / 2]);
+            }
             const std::string_view rel = names.get(db.DBRel[i]);
             const std::string_view src = names.get(db.DBSrc[i]);
             const std::string_view trg = names.get(db.DBTrg[i]);
