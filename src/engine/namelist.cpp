@@ -15,12 +15,12 @@ constexpr size_t kLinearLimit = 16;  // below this a scan beats the index
 }  // namespace
 
 void NameList::indexUpTo() const {
-    if (items_.size() <= kLinearLimit) return;
+    if (static_cast<size_t>(size()) <= kLinearLimit) return;
     size_t need = 64;
-    while (need < items_.size() * 2) need *= 2;
+    while (need < static_cast<size_t>(size()) * 2) need *= 2;
     if (slots_.size() < need) {
         slots_.assign(need, 0);
-        indexed_ = 0;
+        indexed_ = head_;
     }
     const size_t mask = slots_.size() - 1;
     for (; indexed_ < items_.size(); ++indexed_) {
@@ -32,8 +32,8 @@ void NameList::indexUpTo() const {
 }
 
 bool NameList::contains(int name) const {
-    if (items_.size() <= kLinearLimit) {
-        for (int x : items_)
+    if (static_cast<size_t>(size()) <= kLinearLimit) {
+        for (int x : *this)
             if (x == name) return true;
         return false;
     }
@@ -48,15 +48,17 @@ bool NameList::contains(int name) const {
 bool NameList::insertUnique(int name) {
     if (contains(name)) return false;
     growing("a set or list", [&] { items_.push_back(name); });
+    sorted_ = false;
     return true;
 }
 
 void NameList::pushBack(int name) {
     growing("a set or list", [&] { items_.push_back(name); });
+    sorted_ = false;
 }
 
 void NameList::erase(int name) {
-    const auto first = std::find(items_.begin(), items_.end(), name);
+    const auto first = std::find(items_.begin() + static_cast<long>(head_), items_.end(), name);
     if (first == items_.end()) return;
     // The index keeps the entries before indexed_; those removed among them leave it.
     const auto indexedEnd = items_.begin() + static_cast<long>(indexed_);
@@ -65,6 +67,28 @@ void NameList::erase(int name) {
     if (removedIndexed) {
         unindex(name);
         indexed_ -= removedIndexed;
+    }
+    sorted_ = false;
+}
+
+void NameList::dropFront() {
+    if (empty()) return;
+    if (indexed_ > head_) {
+        // A strictly ascending list holds the name once; another may repeat it further on,
+        // so its index is dropped and rebuilt when next needed.
+        if (sorted_) {
+            unindex(items_[head_]);
+        } else {
+            slots_.clear();
+            indexed_ = head_;
+        }
+    }
+    ++head_;
+    if (indexed_ < head_) indexed_ = head_;
+    if (head_ >= 1024 && head_ * 2 >= items_.size()) {
+        items_.erase(items_.begin(), items_.begin() + static_cast<long>(head_));
+        indexed_ -= head_;
+        head_ = 0;
     }
 }
 
@@ -90,23 +114,25 @@ void NameList::unindex(int name) {
 }
 
 void NameList::setAt(int i, int name) {
-    items_[i] = name;
+    items_[head_ + static_cast<size_t>(i)] = name;
     clearIndex();
 }
 
 void NameList::assign(std::vector<int> items) {
     items_ = std::move(items);
+    head_ = 0;
     clearIndex();
 }
 
 void NameList::clear() {
     items_.clear();
+    head_ = 0;
     clearIndex();
 }
 
 void NameList::truncate(int n) {
     if (n < size()) {
-        items_.resize(n);
+        items_.resize(head_ + static_cast<size_t>(n));
         clearIndex();
     }
 }

@@ -143,23 +143,27 @@ bool directNextElement(Vexa& vx, const std::string& setName, const std::string& 
     deleteRelation(vx, setName);
     vx.names.nameNum(diff);
     Set& now = findSetValue(vx, setName);
-    const auto& items = now.items();
-    // Counting the descents (rather than searching for one) lets the compiler vectorise:
-    // this and the copy below are the whole per-pass cost.
+    if (now.knownSorted()) {
+        // In name-number order since an earlier pass, which is what S - { e } gives: drop e.
+        now.dropFront();
+        return true;
+    }
+    // Counting the descents (rather than searching for one) lets the compiler vectorise.
     unsigned descents = 0;
-    const int* v = items.data();
-    for (size_t i = 1; i < items.size(); ++i) descents |= static_cast<unsigned>(v[i - 1] >= v[i]);
+    const int* v = now.data();
+    for (int i = 1; i < now.size(); ++i) descents |= static_cast<unsigned>(v[i - 1] >= v[i]);
     if (descents == 0) {
-        // Already in name-number order, as after the first pass: drop the first element.
-        now.assign(std::vector<int>(items.begin() + 1, items.end()));
+        now.markSorted();
+        now.dropFront();
     } else {
         std::vector<int> rest;
-        rest.reserve(items.size());
-        for (int n : items)
+        rest.reserve(static_cast<size_t>(now.size()));
+        for (int n : now)
             if (n != e) rest.push_back(n);
         std::sort(rest.begin(), rest.end());
         rest.erase(std::unique(rest.begin(), rest.end()), rest.end());
         now.assign(std::move(rest));
+        now.markSorted();
     }
     return true;
 }

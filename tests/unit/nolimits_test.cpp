@@ -217,6 +217,63 @@ TEST(NoLimits, NameListIndexFollowsRemovals) {
     }
 }
 
+// Taking entries off the front (each pass of `for`) mixed with every other change: order and
+// membership stay those of a plain vector, also across the compaction of the dead front.
+TEST(NoLimits, NameListDropFrontKeepsOrderAndMembership) {
+    NameList l;
+    std::vector<int> model;
+    std::mt19937 rng(17);
+    std::vector<int> pool(8000);
+    for (int& x : pool) x = static_cast<int>(rng() % (1 << 24)) + 1;
+    size_t largest = 0;
+    auto ascending = [&] { return std::adjacent_find(model.begin(), model.end(), std::greater_equal<int>()) == model.end(); };
+    for (int step = 0; step < 40000; ++step) {
+        const unsigned k = rng() % 100;
+        const int name = pool[rng() % pool.size()];
+        if (k < 22 && !model.empty()) {
+            l.dropFront();
+            model.erase(model.begin());
+        } else if (k < 33) {
+            l.erase(name);
+            std::erase(model, name);
+        } else if (k < 36 && !model.empty() && step % 1000 == 0) {
+            const int n = static_cast<int>(rng() % model.size());
+            l.truncate(n);
+            model.resize(static_cast<size_t>(n));
+        } else if (k < 38 && !model.empty()) {
+            const int i = static_cast<int>(rng() % model.size());
+            l.setAt(i, name);
+            model[static_cast<size_t>(i)] = name;
+        } else if (k < 40) {
+            NameList copy(l);
+            l = std::move(copy);
+        } else if (k < 42) {
+            std::vector<int> sorted = model;
+            std::sort(sorted.begin(), sorted.end());
+            sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+            l.assign(sorted);
+            model = sorted;
+        } else if (k < 50) {
+            l.pushBack(name);
+            model.push_back(name);
+        } else if (l.insertUnique(name)) {
+            model.push_back(name);
+        }
+        if (k % 4 == 0 && ascending()) l.markSorted();
+        ASSERT_EQ(l.size(), static_cast<int>(model.size()));
+        largest = std::max(largest, model.size());
+        if (step % 50 == 0) {
+            ASSERT_EQ(l.items(), model) << "step " << step;
+            for (size_t j = 0; j < 200; ++j) {
+                const int x = pool[j];
+                ASSERT_EQ(l.contains(x), std::find(model.begin(), model.end(), x) != model.end())
+                    << "step " << step << " name " << x;
+            }
+        }
+    }
+    EXPECT_GT(largest, 2500u);  // long enough for the dead front to be compacted
+}
+
 // The node list of createDomination is a list like any other: past the cap the run ends,
 // with the message and the hint right after the first progress line.
 TEST(NoLimits, DominanceNodeListStopsTheRunByDefault) {
