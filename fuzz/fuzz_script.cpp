@@ -5,19 +5,42 @@
 // every input. A '/' is allowed only as a word of its own (division), so every file the
 // script names stays in the scratch directory. Numbers from 100000 up to the 32-bit limit
 // are skipped too: `randdb` makes that many tuples, which takes long but proves nothing
-// (larger numbers are refused at once and stay in).
+// (larger numbers are refused at once and stay in). A script may also loop without end by
+// its own design: a watchdog presses Ctrl-C after a few seconds, which stops it between two
+// lines (or inside a long command) as it would stop a user's session.
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <thread>
 #include <filesystem>
 #include <sstream>
 #include <string_view>
 
 #include "harness.h"
 #include "interpreter/commandloop.h"
+#include "interpreter/interrupt.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+using Clock = std::chrono::steady_clock;
+std::atomic<unsigned> inputNo{0};           // odd while an input runs
+std::atomic<Clock::rep> inputStart{0};
+constexpr auto patience = std::chrono::seconds(5);
+
+void watchdog() {
+    for (;;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const unsigned n = inputNo.load();
+        if (n % 2 == 0) continue;
+        const Clock::duration ran = Clock::now().time_since_epoch() - Clock::duration(inputStart.load());
+        if (ran > patience && inputNo.load() == n) interruptState = interruptArmed | interruptPressed;
+    }
+}
+}  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // Fixture files come from the directory the corpus builder filled.
@@ -27,6 +50,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(files, ec))
         if (e.is_regular_file()) fuzz::keepFile(e.path().filename().string(), fuzz::readFile(e.path().string()));
+    std::thread(watchdog).detach();
     return 0;
 }
 
@@ -53,21 +77,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         input = all.substr(cut + sep.size());
     }
     std::istringstream in{std::string(input)};
+    interruptState = 0;
+    inputStart = Clock::now().time_since_epoch().count();
+    ++inputNo;
     {
         Vexa vx(fuzz::nullOut(), in);
         fuzz::guarded([&] {
-            if (script.empty()) {
-                char arg0[] = "vexa";
-                char* argv[] = {arg0, nullptr};
-                runMain(vx, 1, argv);
-            } else {
-                fuzz::writeFile("fuzz.vx", script);
-                char arg0[] = "vexa", arg1[] = "fuzz.vx";
-                char* argv[] = {arg0, arg1, nullptr};
-                runMain(vx, 2, argv);
+            try {
+                if (script.empty()) {
+                    char arg0[] = "vexa";
+                    char* argv[] = {arg0, nullptr};
+                    runMain(vx, 1, argv);
+                } else {
+                    fuzz::writeFile("fuzz.vx", script);
+                    char arg0[] = "vexa", arg1[] = "fuzz.vx";
+                    char* argv[] = {arg0, arg1, nullptr};
+                    runMain(vx, 2, argv);
+                }
+            } catch (const Interrupted&) {
+                // Stopped by the watchdog.
             }
         });
     }
+    ++inputNo;
+    interruptState = 0;
     fuzz::resetSandbox();
     return 0;
 }
