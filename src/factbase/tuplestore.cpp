@@ -28,19 +28,23 @@ void insertDB(Vexa& vx, int src, int rel, int trg) {
     ++db.DBSize;
 }
 
-void cleardb(Vexa& vx) {
+void emptyTuples(Vexa& vx) {
     journalWillClear(vx);
     TupleStore& db = vx.db;
     db.DBSize = 0;
     db.DBRel.assign(1, 0);
     db.DBSrc.assign(1, 0);
     db.DBTrg.assign(1, 0);
+    invalidateRelIndex(vx);
+}
+
+void cleardb(Vexa& vx) {
+    emptyTuples(vx);
+    TupleStore& db = vx.db;
     db.DBRel.shrink_to_fit();
     db.DBSrc.shrink_to_fit();
     db.DBTrg.shrink_to_fit();
     db.relNames.clear();
-    db.relIndex.clear();
-    db.indexedUpTo = 0;
 }
 
 bool isRelNum(const Vexa& vx, int rel) { return vx.db.relNames.contains(rel); }

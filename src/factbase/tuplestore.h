@@ -27,6 +27,8 @@ inline void insertDBWithFile(Vexa& vx, int /*fileNo*/, int src, int rel, int trg
 }
 void increaseDB(Vexa& vx);
 void cleardb(Vexa& vx);
+// Empties the tuples but keeps the registered relation names (a replacing load).
+void emptyTuples(Vexa& vx);
 void findRelationNames(Vexa& vx, int whereStart);
 bool isRel(Vexa& vx, std::string_view name);  // interns the name
 bool isRelNum(const Vexa& vx, int rel);

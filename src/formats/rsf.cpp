@@ -154,17 +154,6 @@ void progressLine(Vexa& vx, long count, std::string_view rel, std::string_view s
     vx.out << ' ' << trg << '\n';
 }
 
-// A replacing load empties the tuples but keeps the registered relation names.
-void emptyTuples(Vexa& vx) {
-    journalWillClear(vx);
-    TupleStore& db = vx.db;
-    db.DBSize = 0;
-    db.DBRel.assign(1, 0);
-    db.DBSrc.assign(1, 0);
-    db.DBTrg.assign(1, 0);
-    invalidateRelIndex(vx);
-}
-
 // Sizes the columns once for the tuples a file is likely to hold, judged from its first
 // triples, so that a big load does not copy them over and over as they grow.
 void reserveColumns(Vexa& vx, size_t bytesRead, size_t triplesRead, size_t fileSize) {

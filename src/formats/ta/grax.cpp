@@ -13,12 +13,7 @@ void outputGraxTuple(Vexa& vx, bool /*isFact*/, std::string& out, int srcNo, int
                      trg = vx.names.numName(trgNo);
     vx.out << "###outputGraxTuple: " << src << "=" << srcNo << " " << rel << "=" << relNo << " "
            << trg << "=" << trgNo << '\n';
-    if (ta::hasPrefix(rel, ta::schemePrefix)) {
-        for (std::string_view* s : {&src, &rel, &trg})
-            if (ta::hasPrefix(*s, ta::schemePrefix)) s->remove_prefix(ta::schemePrefix.size());
-    }
-    if (ta::hasPrefix(rel, ta::attributePrefix)) {
-        rel.remove_prefix(ta::attributePrefix.size());
+    if (ta::takeLevelPrefixes(src, rel, trg)) {
         ta::appendAttributeLine(vx, out, src, rel, trg);
         return;
     }

@@ -315,16 +315,6 @@ private:
     bool scheme_ = false;  // level of the current section
 };
 
-void emptyTuples(Vexa& vx) {
-    journalWillClear(vx);
-    TupleStore& db = vx.db;
-    db.DBSize = 0;
-    db.DBRel.assign(1, 0);
-    db.DBSrc.assign(1, 0);
-    db.DBTrg.assign(1, 0);
-    invalidateRelIndex(vx);
-}
-
 }  // namespace
 
 bool parseTA(Vexa& vx, const std::string& fileName, const std::function<void()>& opened) {

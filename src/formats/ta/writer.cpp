@@ -214,6 +214,15 @@ void progressLine(Vexa& vx, int pos) {
            << vx.names.numName(vx.db.DBTrg[pos]) << '\n';
 }
 
+bool takeLevelPrefixes(std::string_view& src, std::string_view& rel, std::string_view& trg) {
+    if (hasPrefix(rel, schemePrefix)) {
+        for (std::string_view* s : {&src, &rel, &trg})
+            if (hasPrefix(*s, schemePrefix)) s->remove_prefix(schemePrefix.size());
+    }
+    if (!hasPrefix(rel, attributePrefix)) return false;
+    rel.remove_prefix(attributePrefix.size());
+    return true;
+}
 }  // namespace ta
 
 namespace {
@@ -221,12 +230,7 @@ namespace {
 void outputTATuple(const Vexa& vx, std::string& out, int srcNo, int relNo, int trgNo) {
     std::string_view src = vx.names.numName(srcNo), rel = vx.names.numName(relNo),
                      trg = vx.names.numName(trgNo);
-    if (ta::hasPrefix(rel, ta::schemePrefix)) {
-        for (std::string_view* s : {&src, &rel, &trg})
-            if (ta::hasPrefix(*s, ta::schemePrefix)) s->remove_prefix(ta::schemePrefix.size());
-    }
-    if (ta::hasPrefix(rel, ta::attributePrefix)) {
-        rel.remove_prefix(ta::attributePrefix.size());
+    if (ta::takeLevelPrefixes(src, rel, trg)) {
         ta::appendAttributeLine(vx, out, src, rel, trg);
         return;
     }

@@ -22,6 +22,9 @@ void appendPlainQuoted(std::string& out, std::string_view name);
 
 // Appends the attribute line "entity<TAB>{ attr = value }" (no "= value" for No_Attr),
 // with entities and list values spelled out.
+// Takes the scheme prefix off the names of a scheme-level tuple; true when the tuple is an
+// attribute, with the attribute prefix taken off rel.
+bool takeLevelPrefixes(std::string_view& src, std::string_view& rel, std::string_view& trg);
 void appendAttributeLine(const Vexa& vx, std::string& out, std::string_view entity,
                          std::string_view attr, std::string_view value);
 
