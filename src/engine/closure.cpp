@@ -121,14 +121,16 @@ void transitiveClosure2(Vexa& vx, int R0, int R1) {
 
         // New pairs in the order of their last production: walk the products backwards.
         next.clear();
-        for (size_t g = byLink.size(); g-- > 0;) {
-            checkInterrupt();
-            const int x = engine::keyHi(delta[static_cast<size_t>(byLink[g].pos)]);
-            const size_t s = static_cast<size_t>(byLink[g].key);
-            for (int t = succ.first[s + 1]; t-- > succ.first[s];) {
-                const uint64_t k = pairKey(x, succ.targets[static_cast<size_t>(t)]);
-                if (known.insert(k)) next.push_back(k);
+        {
+            engine::BatchedInsert fresh(known, [&next](uint64_t k) { next.push_back(k); });
+            for (size_t g = byLink.size(); g-- > 0;) {
+                checkInterrupt();
+                const int x = engine::keyHi(delta[static_cast<size_t>(byLink[g].pos)]);
+                const size_t s = static_cast<size_t>(byLink[g].key);
+                for (int t = succ.first[s + 1]; t-- > succ.first[s];)
+                    fresh.add(pairKey(x, succ.targets[static_cast<size_t>(t)]));
             }
+            fresh.flush();
         }
         std::reverse(next.begin(), next.end());
         delta.swap(next);

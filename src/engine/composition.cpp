@@ -83,17 +83,16 @@ void relComposition(Vexa& vx, int R0, int R1, int R2) {
         // Sized for the products, up to a bound: copies are usually few.
         const long long bound = 4 * static_cast<long long>(std::max(a.size(), b.size())) + 1024;
         engine::PairSet seen(static_cast<size_t>(std::min(produced, bound)));
+        engine::BatchedInsert fresh(seen, [&kept](uint64_t k) { kept.push_back(k); });
         for (size_t r = runs.size(); r-- > 0;) {
             checkInterrupt();
             const Run& run = runs[r];
             for (size_t m1 = run.a2; m1-- > run.a1;) {
                 const int x = a[m1].pos;
-                for (size_t m2 = run.b2; m2-- > run.b1;) {
-                    const uint64_t key = engine::pairKey(x, b[m2].pos);
-                    if (seen.insert(key)) kept.push_back(key);
-                }
+                for (size_t m2 = run.b2; m2-- > run.b1;) fresh.add(engine::pairKey(x, b[m2].pos));
             }
         }
+        fresh.flush();
     }
     engine::reserveStoreRoom(vx, static_cast<long long>(kept.size()));
     for (size_t i = kept.size(); i-- > 0;) insertDB(vx, engine::keyHi(kept[i]), R0, engine::keyLo(kept[i]));

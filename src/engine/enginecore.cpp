@@ -14,14 +14,7 @@
 namespace engine {
 
 namespace {
-inline uint64_t mix(uint64_t k) {
-    k ^= k >> 33;
-    k *= 0xff51afd7ed558ccdULL;
-    k ^= k >> 33;
-    k *= 0xc4ceb9fe1a85ec53ULL;
-    k ^= k >> 33;
-    return k;
-}
+inline uint64_t mix(uint64_t k) { return PairSet::mixKey(k); }
 // Tables are kept at most 3/4 full: linear probing stays short and memory stays small.
 inline bool overLoad(size_t count, size_t slots) { return (count + 1) * 4 > slots * 3; }
 size_t tableSizeFor(size_t expected) {

@@ -71,6 +71,16 @@ public:
     explicit PairSet(size_t expected = 0);
     // Inserts the key; true when it was not there before.
     bool insert(uint64_t key);
+    // Hint for a key that will be inserted soon: its slot is fetched meanwhile.
+    void prefetch(uint64_t key) const { __builtin_prefetch(&slots_[mixKey(key) & mask_]); }
+    static uint64_t mixKey(uint64_t k) {
+        k ^= k >> 33;
+        k *= 0xff51afd7ed558ccdULL;
+        k ^= k >> 33;
+        k *= 0xc4ceb9fe1a85ec53ULL;
+        k ^= k >> 33;
+        return k;
+    }
     bool contains(uint64_t key) const;
     size_t size() const { return count_; }
 
@@ -79,6 +89,34 @@ private:
     ZeroedArray<uint64_t> slots_;
     size_t count_ = 0;
     size_t mask_ = 0;
+};
+
+// Inserts keys into a PairSet in the order given, a batch at a time with the batch's slots
+// prefetched first, so that the cache misses of a big set overlap; onNew(key) is called for
+// each key that was not there before, in order. Call flush() before reading the results.
+template <class OnNew>
+class BatchedInsert {
+public:
+    BatchedInsert(PairSet& set, OnNew onNew) : set_(set), onNew_(onNew) {}
+    BatchedInsert(const BatchedInsert&) = delete;
+    BatchedInsert& operator=(const BatchedInsert&) = delete;
+    void add(uint64_t key) {
+        set_.prefetch(key);
+        keys_[n_++] = key;
+        if (n_ == kBatch) flush();
+    }
+    void flush() {
+        for (size_t i = 0; i < n_; ++i)
+            if (set_.insert(keys_[i])) onNew_(keys_[i]);
+        n_ = 0;
+    }
+
+private:
+    static constexpr size_t kBatch = 16;
+    PairSet& set_;
+    OnNew onNew_;
+    uint64_t keys_[kBatch];
+    size_t n_ = 0;
 };
 
 // Open-addressing set of positive name numbers: small and cache-resident where a
