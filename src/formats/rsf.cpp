@@ -2,6 +2,9 @@
 #include "formats/rsf.h"
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <deque>
 #include <vector>
@@ -24,6 +27,27 @@ const std::array<unsigned char, 256> cls = [] {
     for (unsigned char c : {'"', '\\', '^', '\n'}) t[c] |= kQuotedStop;
     return t;
 }();
+
+// The end of the word bytes from p on: eight bytes a step while none is below 0x21 (every
+// word stop is), then byte by byte from the first candidate. The first flagged byte of a
+// step (bytes in memory order on this little-endian machine) is exact; those after it may
+// be false alarms, and are looked at again.
+inline const char* skipWordBytes(const char* p, const char* e) {
+    while (e - p >= 8) {
+        uint64_t x;
+        std::memcpy(&x, p, 8);
+        const uint64_t m = (x - 0x2121212121212121ULL) & ~x & 0x8080808080808080ULL;
+        if (m == 0) {
+            p += 8;
+            continue;
+        }
+        p += std::countr_zero(m) / 8;
+        if (cls[static_cast<unsigned char>(*p)] & kWordStop) return p;
+        ++p;
+    }
+    while (p < e && !(cls[static_cast<unsigned char>(*p)] & kWordStop)) ++p;
+    return p;
+}
 
 // Value of a backslash escape inside a quoted name, or -1 for an unknown one.
 int backslashValue(unsigned char d) {
@@ -69,8 +93,7 @@ public:
         };
         if (*r_.p != '"') {
             for (;;) {
-                const char* q = r_.p;
-                while (q < r_.e && !(cls[static_cast<unsigned char>(*q)] & kWordStop)) ++q;
+                const char* q = skipWordBytes(r_.p, r_.e);
                 tok.append(r_.p, q);
                 r_.p = q;
                 if (q == r_.e) {
