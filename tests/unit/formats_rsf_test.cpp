@@ -35,7 +35,14 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"caret escapes", "r \"^?^A^a\" \"x^[\"", {{"r", "\x7f\x01\x01", "x\x1b"}}},
         TokenCase{"backslash 0 ends the name there", R"(r "ab\0cd" e)", {{"r", "ab", "e"}}},
         TokenCase{"caret before the quote escapes it", "r \"a^\"b\" c", {{"r", std::string("a\x02") + "b", "c"}}},
-        TokenCase{"bytes above 127 are ordinary", "r caf\xc3\xa9 \"\x80\"", {{"r", "caf\xc3\xa9", "\x80"}}}),
+        TokenCase{"bytes above 127 are ordinary", "r caf\xc3\xa9 \"\x80\"", {{"r", "caf\xc3\xa9", "\x80"}}},
+        // Long words are scanned eight bytes at a time: control bytes other than the four
+        // blanks stay in the word wherever they fall in a step, and a stop after a false
+        // alarm still ends it.
+        TokenCase{"long words with control bytes inside", "rel\x01\x02\x03ation\tsource\rname.with\x1fmany.bytes\x0b\x0b\x0bx target\ftoken-of-17-bytes\n",
+                  {{"rel\x01\x02\x03ation", "source\rname.with\x1fmany.bytes\x0b\x0b\x0bx", "target"}}},
+        TokenCase{"stops at every offset of a step", "abcdefgh\x7fi abcdefg\x80 ab\x81\xff\x21\x20ignored more words\n",
+                  {{"abcdefgh\x7fi", "abcdefg\x80", "ab\x81\xff!"}, {"ignored", "more", "words"}}}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST_F(FormatsTest, RsfFaultsSkipTheTripleAndGoOn) {
