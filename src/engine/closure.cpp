@@ -113,8 +113,14 @@ void transitiveClosure2(Vexa& vx, int R0, int R1) {
         engine::reserveTuples(vx, oldDBSize + resultCount + static_cast<long long>(delta.size()) + products);
         engine::sortLine(vx, static_cast<long long>(delta.size()), t0);
         engine::sortLine(vx, static_cast<long long>(delta.size()), t0);
-        engine::reserveStoreRoom(vx, static_cast<long long>(delta.size()));
-        for (uint64_t k : delta) insertDB(vx, engine::keyHi(k), R0, engine::keyLo(k));
+        {
+            const size_t at = static_cast<size_t>(appendTuples(vx, delta.size()));
+            for (size_t i = 0; i < delta.size(); ++i) {
+                db.DBRel[at + i] = R0;
+                db.DBSrc[at + i] = engine::keyHi(delta[i]);
+                db.DBTrg[at + i] = engine::keyLo(delta[i]);
+            }
+        }
         resultCount += static_cast<long long>(delta.size());
         engine::sortLine(vx, products, t0);
         engine::sortLine(vx, products, t0);

@@ -94,8 +94,14 @@ void relComposition(Vexa& vx, int R0, int R1, int R2) {
         }
         fresh.flush();
     }
-    engine::reserveStoreRoom(vx, static_cast<long long>(kept.size()));
-    for (size_t i = kept.size(); i-- > 0;) insertDB(vx, engine::keyHi(kept[i]), R0, engine::keyLo(kept[i]));
+    {
+        const size_t at = static_cast<size_t>(appendTuples(vx, kept.size()));
+        for (size_t i = 0, k = kept.size(); k-- > 0; ++i) {
+            db.DBRel[at + i] = R0;
+            db.DBSrc[at + i] = engine::keyHi(kept[k]);
+            db.DBTrg[at + i] = engine::keyLo(kept[k]);
+        }
+    }
 
     engine::verbalAdded(vx, produced, oldDBSize + produced);
     registerRelation(vx, R0);

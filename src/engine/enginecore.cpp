@@ -211,16 +211,6 @@ void NameIntMap::put(int name, int value) {
     }
 }
 
-void reserveStoreRoom(Vexa& vx, long long n) {
-    TupleStore& db = vx.db;
-    const size_t need = static_cast<size_t>(db.DBSize) + 1 + static_cast<size_t>(n);
-    if (db.DBRel.capacity() >= need) return;
-    const size_t cap = std::max(need, 2 * db.DBRel.capacity());
-    db.DBRel.reserve(cap);
-    db.DBSrc.reserve(cap);
-    db.DBTrg.reserve(cap);
-}
-
 void reserveTuples(Vexa& vx, long long size) {
     // Positions are 32-bit: beyond that no store could hold the tuples anyway.
     constexpr long long cap = 2147483647LL - 100000;

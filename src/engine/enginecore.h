@@ -153,10 +153,6 @@ private:
     size_t count_ = 0;
     size_t mask_ = 0;
 };
-
-// Makes room in the store's columns for n more tuples in one step, so a bulk append
-// does not reallocate and copy the columns repeatedly.
-void reserveStoreRoom(Vexa& vx, long long n);
 // Announces the capacity growth the store would go through to hold `size` tuples,
 // for results whose scratch or duplicate copies are never materialised.
 void reserveTuples(Vexa& vx, long long size);

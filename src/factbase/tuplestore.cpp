@@ -28,6 +28,30 @@ void insertDB(Vexa& vx, int src, int rel, int trg) {
     ++db.DBSize;
 }
 
+int appendTuples(Vexa& vx, size_t n) {
+    checkInterrupt();
+    TupleStore& db = vx.db;
+    const int first = db.DBSize + 1;
+    // The announcements n insertDB calls would make: one each time the store is found full.
+    while (static_cast<long long>(db.DBMax) < static_cast<long long>(db.DBSize) + static_cast<long long>(n))
+        increaseDB(vx);
+    const size_t size = static_cast<size_t>(db.DBSize) + 1 + n;
+    growing("the tuple store", [&] {
+        if (db.DBRel.capacity() < size) {
+            // Geometric growth, as push_back would give.
+            const size_t cap = std::max(size, 2 * db.DBRel.capacity());
+            db.DBRel.reserve(cap);
+            db.DBSrc.reserve(cap);
+            db.DBTrg.reserve(cap);
+        }
+        db.DBRel.resize(size);
+        db.DBSrc.resize(size);
+        db.DBTrg.resize(size);
+    });
+    db.DBSize += static_cast<int>(n);
+    return first;
+}
+
 void emptyTuples(Vexa& vx) {
     journalWillClear(vx);
     TupleStore& db = vx.db;

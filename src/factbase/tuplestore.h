@@ -26,6 +26,10 @@ inline void insertDBWithFile(Vexa& vx, int /*fileNo*/, int src, int rel, int trg
     insertDB(vx, src, rel, trg);
 }
 void increaseDB(Vexa& vx);
+// Appends n tuples at once (for big results) and returns the position of the first; the
+// caller writes DBRel, DBSrc and DBTrg at positions first .. first + n - 1. Announces the
+// capacity growth as n insertDB calls would.
+int appendTuples(Vexa& vx, size_t n);
 void cleardb(Vexa& vx);
 // Empties the tuples but keeps the registered relation names (a replacing load).
 void emptyTuples(Vexa& vx);

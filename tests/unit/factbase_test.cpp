@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "factbase/sorting.h"
+#include "factbase/tuplestore.h"
 #include "interpreter/vexa.h"
 
 namespace {
@@ -120,6 +121,32 @@ TEST(TupleStore, GrowthAndRegistry) {
     findRelationNames(g.vx, 0);
     // Registered by name number ("b" was interned before "a").
     EXPECT_EQ(g.out.str(), "    Relations are\n        b,\n        a\n");
+}
+
+// A bulk append announces exactly what the same tuples appended one by one would.
+TEST(TupleStore, BulkAppendAnnouncesAsSingleAppends) {
+    for (int start : {0, 99999, 200000}) {
+        for (size_t n : {size_t(0), size_t(1), size_t(100001), size_t(350000)}) {
+            Fresh one, bulk;
+            for (int i = 0; i < start; ++i) {
+                insertDB(one.vx, 1, 2, 3);
+                insertDB(bulk.vx, 1, 2, 3);
+            }
+            for (size_t i = 0; i < n; ++i) insertDB(one.vx, 4, 5, static_cast<int>(i));
+            const size_t at = static_cast<size_t>(appendTuples(bulk.vx, n));
+            ASSERT_EQ(at, static_cast<size_t>(start) + 1);
+            for (size_t i = 0; i < n; ++i) {
+                bulk.vx.db.DBRel[at + i] = 5;
+                bulk.vx.db.DBSrc[at + i] = 4;
+                bulk.vx.db.DBTrg[at + i] = static_cast<int>(i);
+            }
+            EXPECT_EQ(bulk.out.str(), one.out.str()) << start << " + " << n;
+            EXPECT_EQ(bulk.vx.db.DBMax, one.vx.db.DBMax);
+            EXPECT_EQ(bulk.vx.db.DBSize, one.vx.db.DBSize);
+            EXPECT_EQ(bulk.vx.db.DBTrg, one.vx.db.DBTrg);
+            EXPECT_EQ(bulk.vx.db.DBRel, one.vx.db.DBRel);
+        }
+    }
 }
 
 TEST(TupleStore, RegistryOrderWithoutOptimize) {
