@@ -94,7 +94,7 @@ public:
         if (*r_.p != '"') {
             for (;;) {
                 const char* q = skipWordBytes(r_.p, r_.e);
-                tok.append(r_.p, q);
+                tok.append(r_.p, static_cast<size_t>(q - r_.p));
                 r_.p = q;
                 if (q == r_.e) {
                     if (!r_.refill()) return fault;
@@ -112,7 +112,7 @@ public:
             if (r_.p == r_.e && !r_.refill()) return Fault::Unclosed;
             const char* q = r_.p;
             while (q < r_.e && !(cls[static_cast<unsigned char>(*q)] & kQuotedStop)) ++q;
-            if (!cut) tok.append(r_.p, q);
+            if (!cut) tok.append(r_.p, static_cast<size_t>(q - r_.p));
             r_.p = q;
             if (q == r_.e) continue;
             const char c = *r_.p;
