@@ -29,7 +29,7 @@ bool fileToList(Vexa& vx, const std::string& fileName, std::vector<int>& words, 
         while (!ended && r.more()) {
             const char* nl = static_cast<const char*>(std::memchr(r.p, '\n', r.e - r.p));
             const char* stop = nl ? nl : r.e;
-            line.append(r.p, stop);
+            line.append(r.p, static_cast<size_t>(stop - r.p));
             r.p = nl ? nl + 1 : r.e;
             ended = nl != nullptr;
         }
