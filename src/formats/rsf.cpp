@@ -7,6 +7,7 @@
 #include <cstring>
 #include <cstdio>
 #include <deque>
+#include <unordered_map>
 #include <vector>
 
 #include "formats/blockio.h"
@@ -192,17 +193,24 @@ void reserveColumns(Vexa& vx, size_t bytesRead, size_t triplesRead, size_t fileS
 }
 
 // Names as putdb writes them, worked out once per name number and kept as views, so that a
-// tuple's names cost one lookup each; prefetch() fetches a name a few tuples ahead.
+// tuple's names cost one lookup each; prefetch() fetches a name a few tuples ahead. The views
+// are indexed by name number unless the name table is much bigger than the store, where a
+// map of the names met keeps the cost to the store's size.
 class RsfNames {
 public:
-    explicit RsfNames(const NameTable& t) : t_(t), view_(static_cast<size_t>(t.nameCount()) + 1) {}
-    void prefetch(int n) const { __builtin_prefetch(&view_[static_cast<size_t>(n)]); }
+    RsfNames(const NameTable& t, int tuples)
+        : t_(t), dense_(static_cast<long long>(t.nameCount()) <= 8LL * tuples + 4096),
+          view_(dense_ ? static_cast<size_t>(t.nameCount()) + 1 : 0) {}
+    void prefetch(int n) const {
+        if (dense_) __builtin_prefetch(&view_[static_cast<size_t>(n)]);
+    }
     void prefetchText(int n) const {
+        if (!dense_) return;
         const char* p = view_[static_cast<size_t>(n)].data();
         if (p) __builtin_prefetch(p);
     }
     std::string_view get(int n) {
-        std::string_view& v = view_[static_cast<size_t>(n)];
+        std::string_view& v = dense_ ? view_[static_cast<size_t>(n)] : met_[n];
         if (v.data() == nullptr) {
             v = t_.numName(n);
             if (needsQuotes(v)) {
@@ -218,7 +226,9 @@ public:
 
 private:
     const NameTable& t_;
+    const bool dense_;
     std::vector<std::string_view> view_;  // null data: not worked out yet
+    std::unordered_map<int, std::string_view> met_;
     std::deque<std::string> quoted_;      // deque: views stay valid as it grows
 };
 
@@ -398,7 +408,7 @@ void putdb(Vexa& vx, const std::string& fileName) {
     bool ok;
     {
         BufferedWriter w(*f);
-        RsfNames names(vx.names);
+        RsfNames names(vx.names, db.DBSize);
         constexpr int ahead = 16;
         for (int i = 1; i <= db.DBSize && w.ok(); ++i) {
             if (i + ahead <= db.DBSize) {

@@ -124,21 +124,31 @@ TEST_F(FormatsTest, ReplaceEmptiesTuplesButKeepsRelationNames) {
               std::string::npos);
 }
 
+// The same layout whether the written forms are indexed by name number or, with a name table
+// far bigger than the store, kept for the names met.
 TEST_F(FormatsTest, PutdbLayoutAndQuoting) {
-    add("call", "main", "foo");
-    add("a-much-longer-relation", "a-much-longer-source-name", "t");
-    add("in c", "", "x\"y");
-    add("r", "\"lead", "a b\\c^d\"e\tf\ng\rh\fi");
-    add("r", "plain\\back^caret", "ok");
-    putdb(vx, path("out.rsf"));
-    EXPECT_EQ(readFile("out.rsf"),
-              "call        main             foo\n"
-              "a-much-longer-relation  a-much-longer-source-name  t\n"
-              "\"in c\"      \"\"               x\"y\n"
-              "r           \"\\\"lead\"         \"a b\\\\c\\^d\\\"e\\tf\\ng\\rh\\fi\"\n"
-              "r           plain\\back^caret  ok\n");
-    EXPECT_EQ(takeOutput(),
-              "Outputting: " + path("out.rsf") + "\nWrote 5 tuples into file " + path("out.rsf") + "\n");
+    for (int extraNames : {0, 20000}) {
+        cleardb(vx);
+        for (int i = 0; i < extraNames; ++i) vx.names.nameNum("unused" + std::to_string(i));
+        takeOutput();
+        add("call", "main", "foo");
+        add("a-much-longer-relation", "a-much-longer-source-name", "t");
+        add("in c", "", "x\"y");
+        add("r", "\"lead", "a b\\c^d\"e\tf\ng\rh\fi");
+        add("r", "plain\\back^caret", "ok");
+        add("in c", "\"lead", "main");
+        putdb(vx, path("out.rsf"));
+        EXPECT_EQ(readFile("out.rsf"),
+                  "call        main             foo\n"
+                  "a-much-longer-relation  a-much-longer-source-name  t\n"
+                  "\"in c\"      \"\"               x\"y\n"
+                  "r           \"\\\"lead\"         \"a b\\\\c\\^d\\\"e\\tf\\ng\\rh\\fi\"\n"
+                  "r           plain\\back^caret  ok\n"
+                  "\"in c\"      \"\\\"lead\"         main\n")
+            << extraNames;
+        EXPECT_EQ(takeOutput(),
+                  "Outputting: " + path("out.rsf") + "\nWrote 6 tuples into file " + path("out.rsf") + "\n");
+    }
 }
 
 TEST_F(FormatsTest, PutdbWritesEveryNameSoThatGetdbReadsItBack) {
