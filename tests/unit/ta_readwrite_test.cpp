@@ -10,33 +10,14 @@
 #include "formats/ta/reader.h"
 #include "formats/ta/writer.h"
 #include "interpreter/vexa.h"
+#include "scratch_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class TAReadWriteTest : public ::testing::Test {
+class TAReadWriteTest : public ScratchDirTest {
 protected:
-    void SetUp() override {
-        old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("vexa-tarw-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
-    static void write(const std::string& name, const std::string& text) {
-        std::ofstream(name, std::ios::binary) << text;
-    }
-    static std::string read(const std::string& name) {
-        std::ifstream f(name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(f), {});
-    }
     std::string name(int n) { return vx.names.numNameStr(n); }
     // The store as "src rel trg" lines.
     std::string triples() {
@@ -50,7 +31,6 @@ protected:
     std::ostringstream out;
     std::istringstream in;
     Vexa vx{out, in};
-    fs::path old_, dir_;
 };
 
 TEST_F(TAReadWriteTest, NestedListNamesTheInnerListByNumber) {

@@ -7,30 +7,15 @@
 
 #include "formats/ta/scanner.h"
 #include "interpreter/vexa.h"
+#include "scratch_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// A scratch directory that is the working directory while the test runs.
-class TAScanTest : public ::testing::Test {
+// The TA scanner over files in a scratch working directory.
+class TAScanTest : public ScratchDirTest {
 protected:
-    void SetUp() override {
-        old_ = fs::current_path();
-        dir_ = fs::temp_directory_path() /
-               ("vexa-tascan-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        fs::current_path(dir_);
-    }
-    void TearDown() override {
-        fs::current_path(old_);
-        fs::remove_all(dir_);
-    }
-    static void write(const std::string& name, const std::string& text) {
-        std::ofstream(name, std::ios::binary) << text;
-    }
     // Every token up to and including the first end-of-file token, joined by "|".
     std::string tokens(const std::string& name, std::string* lines = nullptr) {
         TAScan scan(vx);
@@ -50,7 +35,6 @@ protected:
     std::ostringstream out;
     std::istringstream in;
     Vexa vx{out, in};
-    fs::path old_, dir_;
 };
 
 TEST_F(TAScanTest, TokenTexts) {
