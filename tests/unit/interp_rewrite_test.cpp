@@ -5,25 +5,11 @@
 
 #include "interpreter/commands.h"
 #include "interpreter/reader.h"
+#include "session.h"
 
 namespace {
 
-struct Session {
-    std::ostringstream out;
-    std::istringstream in;
-    Vexa vx{out, in};
-
-    // Runs one command line as the command loop would.
-    std::string run(const std::string& line) {
-        out.str("");
-        std::string reason;
-        Params params;
-        Words words;
-        scanCommandLine(vx, line, words, params);
-        LoopCtx ctx{interactiveStream, reason, params, words};
-        dispatchLine(vx, ctx);
-        return out.str();
-    }
+struct Session : TestSession {
     int num(const std::string& s) { return vx.names.nameNum(s); }
     void tuple(const std::string& r, const std::string& s, const std::string& t) {
         insertDB(vx, num(s), num(r), num(t));

@@ -9,25 +9,11 @@
 #include "interpreter/reader.h"
 #include "language/statements.h"
 #include "language/values.h"
+#include "session.h"
 
 namespace {
 
-struct Fresh {
-    std::ostringstream out;
-    std::istringstream in;
-    Vexa vx{out, in};
-
-    // Runs one command line and returns what it printed.
-    std::string run(const std::string& line) {
-        out.str("");
-        Words w;
-        scanCommandLine(vx, line, w, {});
-        std::string reason;
-        Params params;
-        LoopCtx ctx{interactiveStream, reason, params, w};
-        dispatchLine(vx, ctx);
-        return out.str();
-    }
+struct Fresh : TestSession {
     void fact(const char* src, const char* rel, const char* trg) {
         const int s = vx.names.nameNum(src), r = vx.names.nameNum(rel), t = vx.names.nameNum(trg);
         insertDB(vx, s, r, t);

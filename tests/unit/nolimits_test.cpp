@@ -12,6 +12,7 @@
 #include "interpreter/commandloop.h"
 #include "interpreter/reader.h"
 #include "language/values.h"
+#include "session.h"
 
 namespace {
 
@@ -20,27 +21,13 @@ constexpr int N = shortListMax + 3;
 
 // Relation r holds (s_i, t_i) for i = 0..N-1 in that order. The sources are interned in
 // reverse, so name-number order and store order disagree.
-struct BigBase {
-    std::ostringstream out;
-    std::istringstream in;
-    Vexa vx{out, in};
-
+struct BigBase : TestSession {
     BigBase() {
         for (int i = N - 1; i >= 0; --i) vx.names.nameNum("s" + std::to_string(i));
         const int r = vx.names.nameNum("r");
         for (int i = 0; i < N; ++i)
             insertDB(vx, vx.names.nameNum("s" + std::to_string(i)), r, vx.names.nameNum("t" + std::to_string(i)));
         registerRelation(vx, r);
-    }
-    std::string run(const std::string& line) {
-        out.str("");
-        Words w;
-        scanCommandLine(vx, line, w, {});
-        std::string reason;
-        Params params;
-        LoopCtx ctx{interactiveStream, reason, params, w};
-        dispatchLine(vx, ctx);
-        return out.str();
     }
     std::vector<int> items(const char* var) { return findSetValue(vx, var).items(); }
 };

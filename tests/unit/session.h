@@ -1,0 +1,27 @@
+// A fresh interpreter over string streams, driven one command line at a time.
+#pragma once
+#include <sstream>
+#include <string>
+
+#include "interpreter/commandloop.h"
+#include "interpreter/commands.h"
+#include "interpreter/reader.h"
+#include "interpreter/vexa.h"
+
+struct TestSession {
+    std::ostringstream out;
+    std::istringstream in;
+    Vexa vx{out, in};
+
+    // Runs one command line as the command loop would; returns what it printed.
+    std::string run(const std::string& line) {
+        out.str("");
+        Words words;
+        std::string reason;
+        Params params;
+        scanCommandLine(vx, line, words, params);
+        LoopCtx ctx{interactiveStream, reason, params, words};
+        dispatchLine(vx, ctx);
+        return out.str();
+    }
+};
