@@ -1,25 +1,63 @@
 // Composition R0 = R1 o R2: a merge join on the linking name, duplicates among the
 // appended tuples removed (the last copy of each pair stays).
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 
 #include "engine/enginecore.h"
 #include "engine/engine.h"
 #include "interpreter/vexa.h"
 
-using engine::KeyPos;
-
 namespace {
 
-// The relation's tuples keyed by one column, in that column's order, ties in store order;
-// each entry carries the other column's name.
-std::vector<KeyPos> byColumn(Vexa& vx, int rel, const std::vector<int>& column, const std::vector<int>& other) {
+// A tuple keyed by one column: the link name in the high half, the other column's name in
+// the low half, so that a sort moves 8 bytes an entry.
+inline uint32_t linkOf(uint64_t e) { return static_cast<uint32_t>(e >> 32); }
+inline int otherOf(uint64_t e) { return static_cast<int>(static_cast<uint32_t>(e)); }
+
+// Stable sort on the link only: least significant digit first over the link's bits, so
+// that entries with one link keep their order.
+void sortByLink(std::vector<uint64_t>& v, uint32_t maxLink) {
+    const size_t n = v.size();
+    if (n < 1024) {
+        std::stable_sort(v.begin(), v.end(), [](uint64_t x, uint64_t y) { return linkOf(x) < linkOf(y); });
+        return;
+    }
+    const int bits = std::bit_width(maxLink);
+    if (bits == 0) return;
+    const int passes = (bits + 10) / 11;
+    const int digit = (bits + passes - 1) / passes;
+    const uint64_t mask = (uint64_t{1} << digit) - 1;
+    std::vector<uint64_t> tmp(n);
+    std::vector<uint32_t> count(size_t{1} << digit);
+    for (int p = 0; p < passes; ++p) {
+        const int shift = 32 + p * digit;
+        std::fill(count.begin(), count.end(), 0);
+        for (uint64_t e : v) ++count[(e >> shift) & mask];
+        uint32_t sum = 0;
+        for (uint32_t& c : count) {
+            const uint32_t k = c;
+            c = sum;
+            sum += k;
+        }
+        for (uint64_t e : v) tmp[count[(e >> shift) & mask]++] = e;
+        v.swap(tmp);
+    }
+}
+
+// The relation's tuples keyed by one column, in that column's order, ties in store order.
+std::vector<uint64_t> byColumn(Vexa& vx, int rel, const std::vector<int>& column, const std::vector<int>& other) {
     const std::vector<int>& pos = relPositions(vx, rel);
-    std::vector<KeyPos> v;
-    v.reserve(pos.size());
-    for (int p : pos) v.push_back({static_cast<uint64_t>(static_cast<uint32_t>(column[p])), other[p]});
+    std::vector<uint64_t> v(pos.size());
+    uint32_t maxLink = 0;
+    for (size_t i = 0; i < pos.size(); ++i) {
+        const uint32_t link = static_cast<uint32_t>(column[static_cast<size_t>(pos[i])]);
+        maxLink = std::max(maxLink, link);
+        v[i] = static_cast<uint64_t>(link) << 32 | static_cast<uint32_t>(other[static_cast<size_t>(pos[i])]);
+    }
     const long long t0 = vx.clockMs();
-    engine::stableSortByKey(v);
+    sortByLink(v, maxLink);
     engine::sortLine(vx, static_cast<long long>(v.size()), t0);
     return v;
 }
@@ -34,20 +72,20 @@ struct Run {
 void relComposition(Vexa& vx, int R0, int R1, int R2) {
     TupleStore& db = vx.db;
     const long long oldDBSize = db.DBSize;
-    const std::vector<KeyPos> a = byColumn(vx, R1, db.DBTrg, db.DBSrc);  // link, source
-    const std::vector<KeyPos> b = byColumn(vx, R2, db.DBSrc, db.DBTrg);  // link, target
+    const std::vector<uint64_t> a = byColumn(vx, R1, db.DBTrg, db.DBSrc);  // link, source
+    const std::vector<uint64_t> b = byColumn(vx, R2, db.DBSrc, db.DBTrg);  // link, target
 
     std::vector<Run> runs;
     long long produced = 0;
     for (size_t i = 0, j = 0; i < a.size() && j < b.size();) {
-        if (a[i].key < b[j].key) {
+        if (linkOf(a[i]) < linkOf(b[j])) {
             ++i;
-        } else if (a[i].key > b[j].key) {
+        } else if (linkOf(a[i]) > linkOf(b[j])) {
             ++j;
         } else {
             Run r{i, i, j, j};
-            while (r.a2 < a.size() && a[r.a2].key == a[i].key) ++r.a2;
-            while (r.b2 < b.size() && b[r.b2].key == b[j].key) ++r.b2;
+            while (r.a2 < a.size() && linkOf(a[r.a2]) == linkOf(a[i])) ++r.a2;
+            while (r.b2 < b.size() && linkOf(b[r.b2]) == linkOf(b[j])) ++r.b2;
             produced += static_cast<long long>(r.a2 - r.a1) * static_cast<long long>(r.b2 - r.b1);
             runs.push_back(r);
             i = r.a2;
@@ -69,8 +107,8 @@ void relComposition(Vexa& vx, int R0, int R1, int R2) {
                         char num[32];
                         std::snprintf(num, sizeof num, "%3lld ", k);
                         vx.out << num;
-                        engine::putPadded(vx, vx.names.numName(a[m1].pos), 25);
-                        vx.out << ' ' << vx.names.numName(b[m2].pos) << '\n';
+                        engine::putPadded(vx, vx.names.numName(otherOf(a[m1])), 25);
+                        vx.out << ' ' << vx.names.numName(otherOf(b[m2])) << '\n';
                     }
                 }
     } else {
@@ -88,8 +126,8 @@ void relComposition(Vexa& vx, int R0, int R1, int R2) {
             checkInterrupt();
             const Run& run = runs[r];
             for (size_t m1 = run.a2; m1-- > run.a1;) {
-                const int x = a[m1].pos;
-                for (size_t m2 = run.b2; m2-- > run.b1;) fresh.add(engine::pairKey(x, b[m2].pos));
+                const int x = otherOf(a[m1]);
+                for (size_t m2 = run.b2; m2-- > run.b1;) fresh.add(engine::pairKey(x, otherOf(b[m2])));
             }
         }
         fresh.flush();

@@ -272,3 +272,30 @@ TEST_F(EngineTest, RandomRelationsMatchThePasses) {
         EXPECT_EQ(relComparison(vx, "==", r1, r2), s1 == s2);
     }
 }
+
+// Relations big enough for the radix sorts (over a thousand tuples, links of more than 11
+// bits): the composition still lists the last copy of each product in production order.
+TEST_F(EngineTest, BigRandomCompositionMatchesTheJoin) {
+    std::mt19937 rng(11);
+    for (int round = 0; round < 3; ++round) {
+        cleardb(vx);
+        std::vector<int> pool;
+        for (int i = 0; i < 5000; ++i) pool.push_back(n("m" + std::to_string(rng() % 9000)));
+        const int r1 = n("r1"), r2 = n("r2");
+        Pairs p1, p2;
+        for (int i = 0; i < 2000; ++i) {
+            const int a = pool[rng() % pool.size()], b = pool[rng() % 300];
+            const int c = pool[rng() % 300], d = pool[rng() % pool.size()];
+            insertDB(vx, a, r1, b);
+            p1.push_back({a, b});
+            insertDB(vx, c, r2, d);
+            p2.push_back({c, d});
+        }
+        registerRelation(vx, r1);
+        registerRelation(vx, r2);
+        relComposition(vx, n("comp"), r1, r2);
+        Pairs got;
+        for (int p : relPositions(vx, n("comp"))) got.push_back({vx.db.DBSrc[p], vx.db.DBTrg[p]});
+        EXPECT_EQ(got, keepLast(join(p1, p2))) << "round " << round;
+    }
+}
