@@ -63,9 +63,13 @@ public:
         } else if (c == '"' || c == '\'') {
             next_.no = vx_.names.nameNum(quotedToken(c));
         } else {
-            const size_t start = pos_;
-            while (!wordStop_[static_cast<unsigned char>(line_[pos_])]) ++pos_;
-            next_.no = vx_.names.nameNum(std::string_view(line_).substr(start, pos_ - start));
+            // Local pointers: with the members the compiler reloads them for every byte.
+            const char* const start = line_.data() + pos_;
+            const char* p = start;
+            const bool* const stop = wordStop_.data();
+            while (!stop[static_cast<unsigned char>(*p)]) ++p;
+            pos_ += static_cast<size_t>(p - start);
+            next_.no = vx_.names.nameNum(std::string_view(start, static_cast<size_t>(p - start)));
         }
     }
 
