@@ -27,7 +27,8 @@ fi
 for base in pystdlib usrinclude; do
     gunzip_data "$base.rsf"
     rsf_to_tsv "$base.rsf" "$base.tsv"
-    [ -f "$base.set" ] || awk -F'\t' 'NR % 97 == 0 { print $2 }' "$base.tsv" | sort -u | head -1000 > "$base.set"
+    # awk, not head: head closing the pipe early would fail the pipeline under pipefail
+    [ -f "$base.set" ] || awk -F'\t' 'NR % 97 == 0 { print $2 }' "$base.tsv" | sort -u | awk 'NR <= 1000' > "$base.set"
 done
 
 cat > peer.py <<'PY'
