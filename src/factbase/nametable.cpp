@@ -74,7 +74,7 @@ int NameTable::find(std::string_view text) const {
         if (s == 0) return 0;
         if ((s & 0xFFFF) == tag) {
             const char* t = textAt(s >> 16);
-            if (lenOf(t) == text.size() && std::memcmp(t, text.data(), text.size()) == 0) return numOf(t);
+            if (sameText(t, text)) return numOf(t);
         }
     }
 }

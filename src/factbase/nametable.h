@@ -56,7 +56,7 @@ public:
             if (s == 0) return addNewName(text, h, i);
             if ((s & 0xFFFF) == tag) {
                 const char* t = textAt(s >> 16);
-                if (lenOf(t) == text.size() && std::memcmp(t, text.data(), text.size()) == 0) return numOf(t);
+                if (sameText(t, text)) return numOf(t);
             }
         }
     }
@@ -110,6 +110,10 @@ private:
     static constexpr size_t kHeader = 8;
     static size_t lenOf(const char* text) { return load<uint32_t>(text - 4); }
     static int numOf(const char* text) { return load<int32_t>(text - 8); }
+    // An empty view may carry a null pointer, which memcmp must not be given.
+    static bool sameText(const char* t, std::string_view text) {
+        return lenOf(t) == text.size() && (text.empty() || std::memcmp(t, text.data(), text.size()) == 0);
+    }
     // Arena addresses: chunk number above kChunkBits, offset within the chunk below.
     static constexpr int kChunkBits = 20;
     const char* textAt(uint64_t addr) const {
