@@ -31,15 +31,15 @@ query() {  # OP REL ARG -> SQL over the tables r_REL, r_ARG (and g_ for a projec
     esac
 }
 
-# sqlite_session INPUT SPEC...: one sqlite3 session over the input's tables; prints
-# "SPEC SIZE SECONDS" per operation ("SPEC - timeout" for all when the session fails).
+# sqlite_session INPUT JOB...: one sqlite3 session over the input's tables; prints
+# "JOB SIZE SECONDS" per operation ("JOB - timeout" for all when the session fails).
 sqlite_session() {
-    local input=$1 spec op rel arg out
+    local input=$1 job op rel arg out
     shift
     local -A tables=()
     local sets=""
-    for spec in "$@"; do
-        IFS=: read -r op rel arg <<< "$spec"
+    for job in "$@"; do
+        IFS=: read -r op rel arg <<< "$job"
         tables[$rel]=1
         if [[ $op == project ]]; then sets=$arg; elif [[ -n $arg ]]; then tables[$arg]=1; fi
     done
@@ -57,44 +57,44 @@ sqlite_session() {
         fi
         echo ".mode list"
         echo ".timer on"
-        for spec in "$@"; do
-            IFS=: read -r op rel arg <<< "$spec"
+        for job in "$@"; do
+            IFS=: read -r op rel arg <<< "$job"
             query "$op" "$rel" "${arg:-$rel}"
         done
-    } | timeout "$limit" sqlite3 :memory: 2>&1) || { for spec in "$@"; do echo "$spec - timeout"; done; return; }
-    echo "$out" | awk -v specs="$*" 'BEGIN { n = split(specs, s, " ") }
+    } | timeout "$limit" sqlite3 :memory: 2>&1) || { for job in "$@"; do echo "$job - timeout"; done; return; }
+    echo "$out" | awk -v jobs="$*" 'BEGIN { n = split(jobs, s, " ") }
         /^Run Time/ { if (size != "") printf "%s %s %.4f\n", s[++k], size, $6 + $8; size = "" ; next }
         /^[0-9]+$/ { size = $1 }'
 }
 
-# engine_input INPUT "LABEL|SPEC|TARGET" ...: runs the operations on one input with the three
+# engine_input INPUT "LABEL|JOB|TARGET" ...: runs the operations on one input with the three
 # programs and reports a row each.
 engine_input() {
-    local input=$1 rsf="$work/$1.rsf" item label spec target specs=() size secs mb
+    local input=$1 rsf="$work/$1.rsf" item label job target jobs=() size secs mb
     shift
-    for item in "$@"; do specs+=("$(cut -d'|' -f2 <<< "$item")"); done
+    for item in "$@"; do jobs+=("$(cut -d'|' -f2 <<< "$item")"); done
     local -A vs=() vt=() vm=() ss=() st=() ps=() pt=()
-    for spec in "${specs[@]}"; do
+    for job in "${jobs[@]}"; do
         local runs=() peak=0 r
         for ((r = 0; r < BENCH_RUNS; r++)); do
-            read -r size secs mb < <("$drv" "$rsf" "$spec") || break
+            read -r size secs mb < <("$drv" "$rsf" "$job") || break
             runs+=("$secs")
             peak=$(awk -v a="$peak" -v b="$mb" 'BEGIN { print (b > a ? b : a) }')
         done
         [[ ${#runs[@]} -gt 0 ]] || continue
-        vs[$spec]=$size vt[$spec]=$(median "${runs[@]}") vm[$spec]=$peak
+        vs[$job]=$size vt[$job]=$(median "${runs[@]}") vm[$job]=$peak
     done
-    while read -r spec size secs; do ss[$spec]=$size st[$spec]=$secs; done < <(sqlite_session "$input" "${specs[@]}")
-    while read -r spec size secs; do ps[$spec]=$size pt[$spec]=$secs; done \
-        < <(timeout "$limit" python3 "$here/engine/peer.py" "$rsf" "${specs[@]}" || true)
+    while read -r job size secs; do ss[$job]=$size st[$job]=$secs; done < <(sqlite_session "$input" "${jobs[@]}")
+    while read -r job size secs; do ps[$job]=$size pt[$job]=$secs; done \
+        < <(timeout "$limit" python3 "$here/engine/peer.py" "$rsf" "${jobs[@]}" || true)
     for item in "$@"; do
-        IFS='|' read -r label spec target <<< "$item"
-        local v=${vs[$spec]:--} s=${ss[$spec]:--} p=${ps[$spec]:--} check
+        IFS='|' read -r label job target <<< "$item"
+        local v=${vs[$job]:--} s=${ss[$job]:--} p=${ps[$job]:--} check
         check="result $v"
         [[ $s == "$v" || $s == - ]] || check="SIZE MISMATCH vexa $v sqlite3 $s"
         [[ $p == "$v" || $p == - ]] || check="$check SIZE MISMATCH python3 $p"
-        [[ ${st[$spec]:--} != timeout ]] || check="$check; sqlite3 timed out after ${limit}s"
-        result "$label" "$input" "${vt[$spec]:--}" - "${vm[$spec]:--}" "${st[$spec]:--}" "${pt[$spec]:--}" \
+        [[ ${st[$job]:--} != timeout ]] || check="$check; sqlite3 timed out after ${limit}s"
+        result "$label" "$input" "${vt[$job]:--}" - "${vm[$job]:--}" "${st[$job]:--}" "${pt[$job]:--}" \
             "$target" "$check"
     done
 }

@@ -81,10 +81,10 @@ def main(argv):
     external = "--external" in argv
     args = [a for a in argv if a != "--external"]
     if len(args) == 2 and args[0] == "--module":
-        spec = importlib.util.find_spec(args[1])
-        if spec is None or not spec.submodule_search_locations:
+        module = importlib.util.find_spec(args[1])
+        if module is None or not module.submodule_search_locations:
             sys.exit("pyimports: %s is not a package" % args[1])
-        root = list(spec.submodule_search_locations)[0]
+        root = list(module.submodule_search_locations)[0]
     elif len(args) == 1:
         root = args[0]
     else:

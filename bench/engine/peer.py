@@ -55,12 +55,12 @@ def run(op, r1, arg):
 
 
 given = {}
-for spec in sys.argv[2:]:
-    op, r1, *rest = spec.split(":")
+for job in sys.argv[2:]:
+    op, r1, *rest = job.split(":")
     arg = rest[0] if rest else r1
     if op == "project" and arg not in given:
         with open(arg) as f:
             given[arg] = [w.strip() for w in f if w.strip()]
     t0 = time.process_time()
     size = run(op, r1, arg)
-    print(spec, size, f"{time.process_time() - t0:.4f}", flush=True)
+    print(job, size, f"{time.process_time() - t0:.4f}", flush=True)
