@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # TA: getta of a generated 1,000,000-line TA file against getdb of the same facts as RSF and a
 # python3 reader of the same lines; putta and putgraxfacts of it; getta of the real pystdlib.ta
-# against getdb of the same facts as RSF (pystdlib.rsf).
+# against getdb of the same facts as RSF. (The shared pystdlib.rsf holds only the TA file's
+# tuple section, 161k of its 339k facts, so the RSF of the same facts is written here.)
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$BENCH_WORK/ta"
@@ -53,11 +54,22 @@ result "getta + putgraxfacts" "generated, 1M lines, 20k names" "$CPU" "$WALL" "$
 rm -f out.ta out.grax
 
 gunzip_data pystdlib.ta
-gunzip_data pystdlib.rsf
-printf 'getdb "pystdlib.rsf"\n' > pystd-rsf.vx
+# The TA file's facts, tuples and attributes alike, as plain RSF: Vexa writes them, and the
+# columns are closed up again so that getdb reads no more bytes than it must.
+if [ ! -f pystdlib-ta.rsf ]; then
+    printf 'getta "pystdlib.ta"\nputdb "pystdlib-ta.padded"\n' > pystd-conv.vx
+    "$VEXA" pystd-conv.vx > /dev/null
+    awk '/"/ { print; next } { print $1, $2, $3 }' pystdlib-ta.padded > pystdlib-ta.rsf.tmp
+    mv pystdlib-ta.rsf.tmp pystdlib-ta.rsf
+    rm -f pystdlib-ta.padded
+fi
+printf 'getdb "pystdlib-ta.rsf"\n' > pystd-rsf.vx
+printf 'getta "pystdlib.ta"\n' > pystd.vx
+ta_count=$("$VEXA" pystd.vx | sed -n 's/^Read \([0-9]*\) tuples.*/\1/p')
+rsf_count=$("$VEXA" pystd-rsf.vx | sed -n 's/^Read \([0-9]*\) tuples.*/\1/p')
+[ "$ta_count" = "$rsf_count" ] || { echo "pystdlib: TA has $ta_count facts, RSF $rsf_count" >&2; exit 1; }
 measure "$VEXA" pystd-rsf.vx
 db_cpu=$CPU
-printf 'getta "pystdlib.ta"\n' > pystd.vx
 measure "$VEXA" pystd.vx
-result "getta" "pystdlib.ta (220k tuples)" "$CPU" "$WALL" "$PEAK_MB" - - "getta/getdb<=2" \
-    "getta/getdb=$(awk -v a="$CPU" -v b="$db_cpu" 'BEGIN { printf "%.2f", a / b }') (getdb of pystdlib.rsf ${db_cpu} s)"
+result "getta" "pystdlib.ta (${ta_count} tuples)" "$CPU" "$WALL" "$PEAK_MB" - - "getta/getdb<=2" \
+    "getta/getdb=$(awk -v a="$CPU" -v b="$db_cpu" 'BEGIN { printf "%.2f", a / b }') (getdb of the same facts as RSF ${db_cpu} s)"
