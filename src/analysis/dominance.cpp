@@ -65,7 +65,8 @@ void domination(Vexa& vx, std::string_view relText) {
 
     // Reachability in rounds: each round adds the targets of the tuples leaving the nodes
     // added by the round before, in the store order of those tuples.
-    std::vector<int> bySrc = relPositions(vx, rel);
+    const Column& relPos = relPositions(vx, rel);
+    std::vector<int> bySrc(relPos.begin(), relPos.end());
     stableSortByColumn(db.DBSrc, bySrc);
     std::vector<int> srcKey(bySrc.size());
     for (size_t i = 0; i < bySrc.size(); ++i) srcKey[i] = db.DBSrc[bySrc[i]];

@@ -14,11 +14,11 @@ void RelGraph::refresh() {
 
 void RelGraph::build() {
     const TupleStore& db = vx_.db;
-    const std::vector<int>& pos = relPositions(vx_, rel_);
+    const Column& pos = relPositions(vx_, rel_);
     built_ = pos.size();
-    auto fill = [&](const std::vector<int>& keyCol, const std::vector<int>& valCol, std::vector<int>& keys,
+    auto fill = [&](const Column& keyCol, const Column& valCol, std::vector<int>& keys,
                     std::vector<int>& vals) {
-        std::vector<int> idx(pos);
+        std::vector<int> idx(pos.begin(), pos.end());
         stableSortByColumn(keyCol, idx);
         keys.resize(idx.size());
         vals.resize(idx.size());

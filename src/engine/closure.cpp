@@ -49,7 +49,7 @@ void transitiveClosure2(Vexa& vx, int R0, int R1) {
     vx.names.nameNum("U ");
     vx.names.nameNum("P ");
     TupleStore& db = vx.db;
-    const std::vector<int> pos = relPositions(vx, R1);  // a copy: results are appended as we go
+    const std::vector<int> pos = relPositionsCopy(vx, R1);  // a copy: results are appended as we go
     const long long oldDBSize = db.DBSize;
     const long long R1Count = static_cast<long long>(pos.size());
 

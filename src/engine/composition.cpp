@@ -47,8 +47,8 @@ void sortByLink(std::vector<uint64_t>& v, uint32_t maxLink) {
 }
 
 // The relation's tuples keyed by one column, in that column's order, ties in store order.
-std::vector<uint64_t> byColumn(Vexa& vx, int rel, const std::vector<int>& column, const std::vector<int>& other) {
-    const std::vector<int>& pos = relPositions(vx, rel);
+std::vector<uint64_t> byColumn(Vexa& vx, int rel, const Column& column, const Column& other) {
+    const Column& pos = relPositions(vx, rel);
     std::vector<uint64_t> v(pos.size());
     uint32_t maxLink = 0;
     for (size_t i = 0; i < pos.size(); ++i) {

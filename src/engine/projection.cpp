@@ -18,9 +18,9 @@ SetPtr project(Vexa& vx, const Set& s, std::string_view rel, bool forward) {
         return result;
     }
     if (s.empty()) return result;
-    const std::vector<int>& from = forward ? vx.db.DBSrc : vx.db.DBTrg;
-    const std::vector<int>& to = forward ? vx.db.DBTrg : vx.db.DBSrc;
-    const std::vector<int>& pos = relPositions(vx, R);
+    const Column& from = forward ? vx.db.DBSrc : vx.db.DBTrg;
+    const Column& to = forward ? vx.db.DBTrg : vx.db.DBSrc;
+    const Column& pos = relPositions(vx, R);
     if (vx.opt.optimize) {
         // Members by a hash set of their own; the names found are marked once each and come
         // out in name-number order.
@@ -63,7 +63,7 @@ SetPtr relDotTrg(Vexa& vx, std::string_view rel, const Set& s) { return project(
 void assignRelSubtractID(Vexa& vx, std::string_view R0, std::string_view R1) {
     const int r0 = vx.names.nameNum(R0);
     const int r1 = vx.names.nameNum(R1);
-    const std::vector<int> pos = relPositions(vx, r1);  // a copy: R0 may be R1
+    const std::vector<int> pos = relPositionsCopy(vx, r1);  // a copy: R0 may be R1
     long long count = 0;
     for (int p : pos) {
         const int src = vx.db.DBSrc[p], trg = vx.db.DBTrg[p];

@@ -12,7 +12,7 @@ namespace {
 
 // The relation's tuples as (pair, position) in pair order, copies in store order.
 std::vector<KeyPos> pairsInOrder(Vexa& vx, int rel) {
-    const std::vector<int>& pos = relPositions(vx, rel);
+    const Column& pos = relPositions(vx, rel);
     std::vector<KeyPos> v;
     v.reserve(pos.size());
     for (int p : pos) v.push_back({engine::pairKey(vx.db.DBSrc[p], vx.db.DBTrg[p]), p});

@@ -22,7 +22,7 @@ void putRel(Vexa& vx, std::string_view rel) {
         vx.out << "Relation:\n";
     else
         vx.out << "Relation " << rel << ":\n";
-    const std::vector<int>& pos = relPositions(vx, R);
+    const Column& pos = relPositions(vx, R);
     for (int p : pos) putTuple(vx, p);
     if (pos.empty())
         vx.out << INDENT << "Relation is empty\n";
@@ -33,7 +33,7 @@ void putRel(Vexa& vx, std::string_view rel) {
 void putRelSample(Vexa& vx, std::string_view rel, int startPos, int sampleSize) {
     const int R = vx.names.nameNum(rel);
     vx.out << "Relation " << rel << ":\n";
-    const std::vector<int>& pos = relPositions(vx, R);
+    const Column& pos = relPositions(vx, R);
     const long long n = static_cast<long long>(pos.size());
     // Tuples counted from 1 in store order; printed from startPos on, at most sampleSize.
     const long long from = std::max(1LL, static_cast<long long>(startPos));

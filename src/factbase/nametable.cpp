@@ -12,7 +12,7 @@ int hashName(std::string_view t) {
 }
 
 namespace {
-constexpr size_t kChunk = size_t(1) << 20;
+constexpr size_t kChunk = size_t(1) << 21;  // one huge page
 constexpr size_t kInitialSlots = size_t(1) << 14;
 }  // namespace
 
@@ -25,8 +25,7 @@ void NameTable::clearAll() {
     addrs_.clear();
     // Number 0 stands for no name: an empty text, the first entry of the arena.
     addrs_.push_back(store(std::string_view(), 0));
-    slots_.assign(kInitialSlots, 0);
-    mask_ = kInitialSlots - 1;
+    freshSlots(kInitialSlots);
 }
 
 uint64_t NameTable::store(std::string_view text, int n) {
@@ -34,10 +33,11 @@ uint64_t NameTable::store(std::string_view text, int n) {
     if (chunks_.empty() || chunkUsed_ + need > chunkSize_) {
         // A name never straddles chunks; one longer than a chunk gets a chunk of its own.
         chunkSize_ = need > kChunk ? need : kChunk;
-        chunks_.emplace_back(new char[chunkSize_]);
+        chunks_.emplace_back();
+        chunks_.back().resizeForOverwrite(chunkSize_);
         chunkUsed_ = 0;
     }
-    char* p = chunks_.back().get() + chunkUsed_;
+    char* p = chunks_.back().data() + chunkUsed_;
     const int32_t num = n;
     const uint32_t len = static_cast<uint32_t>(text.size());
     std::memcpy(p, &num, 4);
@@ -55,9 +55,16 @@ void NameTable::place(uint64_t addr, uint64_t h) {
     slots_[i] = addr << 16 | (h >> 48);
 }
 
+void NameTable::freshSlots(size_t n) {
+    // A new block rather than zeroing the old one: big ones come zeroed from the kernel.
+    BigVector<uint64_t> fresh;
+    fresh.resize(n);
+    slots_.swap(fresh);
+    mask_ = n - 1;
+}
+
 void NameTable::rehash(size_t newSlots) {
-    slots_.assign(newSlots, 0);
-    mask_ = newSlots - 1;
+    freshSlots(newSlots);
     // The slot depends on hash bits the slot does not keep: hash the texts again, in number
     // order, so that of two equal texts (a dump may hold them) the first is found first.
     for (size_t n = 1; n <= static_cast<size_t>(count_); ++n) {

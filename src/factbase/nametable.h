@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "factbase/bigvector.h"
+
 constexpr int maxNameLength = 4095;
 
 // Bucket of a text in the historical 5000-bucket scheme; kept exact because
@@ -115,9 +117,9 @@ private:
         return lenOf(t) == text.size() && (text.empty() || std::memcmp(t, text.data(), text.size()) == 0);
     }
     // Arena addresses: chunk number above kChunkBits, offset within the chunk below.
-    static constexpr int kChunkBits = 20;
+    static constexpr int kChunkBits = 21;
     const char* textAt(uint64_t addr) const {
-        return chunks_[addr >> kChunkBits].get() + (addr & ((uint64_t(1) << kChunkBits) - 1));
+        return chunks_[addr >> kChunkBits].data() + (addr & ((uint64_t(1) << kChunkBits) - 1));
     }
 
     int addNewName(std::string_view text, uint64_t h, size_t slot);
@@ -127,12 +129,13 @@ private:
     void place(uint64_t addr, uint64_t h);
     void increaseNames();
     void rehash(size_t newSlots);
+    void freshSlots(size_t n);
     void clearAll();
 
-    std::vector<uint64_t> slots_;  // open addressing: arena address << 16 | hash tag, 0 = empty
+    BigVector<uint64_t> slots_;  // open addressing: arena address << 16 | hash tag, 0 = empty
     size_t mask_ = 0;
-    std::vector<uint64_t> addrs_;  // arena address by number; 0 is the empty text of no name
-    std::vector<std::unique_ptr<char[]>> chunks_;
+    BigVector<uint64_t> addrs_;  // arena address by number; 0 is the empty text of no name
+    std::vector<BigVector<char>> chunks_;  // their bytes never move
     size_t chunkUsed_ = 0, chunkSize_ = 0;
     int count_ = 0;
     int maxNames_ = 10000;

@@ -7,7 +7,7 @@
 #include "factbase/tuplestore.h"
 #include "interpreter/vexa.h"
 
-void stableSortByColumn(const std::vector<int>& contents, std::vector<int>& index) {
+void stableSortByColumn(const int* contents, std::vector<int>& index) {
     const size_t n = index.size();
     if (n < 2048) {
         std::stable_sort(index.begin(), index.end(),
@@ -27,14 +27,14 @@ void stableSortByColumn(const std::vector<int>& contents, std::vector<int>& inde
     }
 }
 
-void PigeonHoleSort(Vexa& vx, const std::vector<int>& contents, std::vector<int>& index) {
+void PigeonHoleSort(Vexa& vx, const int* contents, std::vector<int>& index) {
     const long long t0 = vx.clockMs();
     stableSortByColumn(contents, index);
     if (vx.opt.timing)
         vx.out << " Pigeon hole sort time [" << index.size() << "]: " << vx.secondsSince(t0) << '\n';
 }
 
-std::vector<int> collectRelIndex(Vexa& vx, int rel) { return relPositions(vx, rel); }
+std::vector<int> collectRelIndex(Vexa& vx, int rel) { return relPositionsCopy(vx, rel); }
 
 void deleteDuplicateTuples(Vexa& vx, int first) {
     TupleStore& db = vx.db;

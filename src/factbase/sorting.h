@@ -2,14 +2,22 @@
 #pragma once
 #include <vector>
 
+#include "factbase/tuplestore.h"
+
 struct Vexa;
 
 // Sorts index[0..n) (tuple positions) stably by contents[index[i]], ascending by name
 // number. Costs O(n) for large n (two 16-bit radix passes) and O(n log n) for small n,
 // never O(nameCount). Prints the timing line when `option timing` is on.
-void PigeonHoleSort(Vexa& vx, const std::vector<int>& contents, std::vector<int>& index);
+void PigeonHoleSort(Vexa& vx, const int* contents, std::vector<int>& index);
 // Same ordering without the timing line (internal helper for sorts that are not announced).
-void stableSortByColumn(const std::vector<int>& contents, std::vector<int>& index);
+void stableSortByColumn(const int* contents, std::vector<int>& index);
+inline void stableSortByColumn(const Column& contents, std::vector<int>& index) {
+    stableSortByColumn(contents.data(), index);
+}
+inline void stableSortByColumn(const std::vector<int>& contents, std::vector<int>& index) {
+    stableSortByColumn(contents.data(), index);
+}
 
 // Positions of the relation's tuples in store order.
 std::vector<int> collectRelIndex(Vexa& vx, int rel);

@@ -44,9 +44,9 @@ int appendTuples(Vexa& vx, size_t n) {
             db.DBSrc.reserve(cap);
             db.DBTrg.reserve(cap);
         }
-        db.DBRel.resize(size);
-        db.DBSrc.resize(size);
-        db.DBTrg.resize(size);
+        db.DBRel.resizeForOverwrite(size);
+        db.DBSrc.resizeForOverwrite(size);
+        db.DBTrg.resizeForOverwrite(size);
     });
     db.DBSize += static_cast<int>(n);
     return first;
@@ -117,21 +117,26 @@ static void extendIndex(TupleStore& db) {
         const int rel = db.DBRel[i];
         int j = i + 1;
         while (j <= db.DBSize && db.DBRel[j] == rel) ++j;
-        std::vector<int>& v = db.relIndex[rel];
+        Column& v = db.relIndex[rel];
         const size_t old = v.size();
-        v.resize(old + static_cast<size_t>(j - i));
+        v.resizeForOverwrite(old + static_cast<size_t>(j - i));
         for (int p = i; p < j; ++p) v[old + static_cast<size_t>(p - i)] = p;
         i = j;
     }
     db.indexedUpTo = db.DBSize;
 }
 
-const std::vector<int>& relPositions(Vexa& vx, int rel) {
+const Column& relPositions(Vexa& vx, int rel) {
     TupleStore& db = vx.db;
     if (db.indexedUpTo < db.DBSize) extendIndex(db);
-    static const std::vector<int> none;
+    static const Column none;
     auto it = db.relIndex.find(rel);
     return it == db.relIndex.end() ? none : it->second;
+}
+
+std::vector<int> relPositionsCopy(Vexa& vx, int rel) {
+    const Column& pos = relPositions(vx, rel);
+    return std::vector<int>(pos.begin(), pos.end());
 }
 
 int relCount(Vexa& vx, int rel) { return static_cast<int>(relPositions(vx, rel).size()); }
@@ -141,7 +146,7 @@ static void truncateIndex(TupleStore& db, int from) {
     if (db.indexedUpTo < from) return;
     for (auto it = db.relIndex.begin(); it != db.relIndex.end();) {
         auto& v = it->second;
-        while (!v.empty() && v.back() >= from) v.pop_back();
+        v.resize(static_cast<size_t>(std::lower_bound(v.begin(), v.end(), from) - v.begin()));
         if (v.empty())
             it = db.relIndex.erase(it);
         else
@@ -179,7 +184,7 @@ int compactStore(Vexa& vx, int from, const std::vector<char>& dead) {
 void deleteRelationTuples(Vexa& vx, int rel, int startScan) {
     TupleStore& db = vx.db;
     if (startScan < 1) startScan = 1;
-    const std::vector<int>& pos = relPositions(vx, rel);
+    const Column& pos = relPositions(vx, rel);
     auto it = std::lower_bound(pos.begin(), pos.end(), startScan);
     if (it == pos.end()) return;
     const int first = *it;

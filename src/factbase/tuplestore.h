@@ -5,19 +5,20 @@
 #include <vector>
 
 #include "engine/namelist.h"
+#include "factbase/bigvector.h"
 
 struct Vexa;
 
 struct TupleStore {
     // Columns, positions 1..DBSize; entry 0 is unused so positions read as in the listings.
-    std::vector<int> DBRel{0}, DBSrc{0}, DBTrg{0};
+    Column DBRel{0}, DBSrc{0}, DBTrg{0};
     int DBSize = 0;
     int DBMax = 200000;  // announced capacity; storage itself grows geometrically
     NameList relNames;   // registered relations, registration order
 
     // Per-relation positions (ascending), covering positions 1..indexedUpTo.
     // Extended lazily; see relPositions().
-    std::unordered_map<int, std::vector<int>> relIndex;
+    std::unordered_map<int, Column> relIndex;
     int indexedUpTo = 0;
 };
 
@@ -43,7 +44,9 @@ void deleteRelation(Vexa& vx, std::string_view name);
 
 // Positions of the relation's tuples in store order, costing the relation's size
 // (plus any tuples appended since the last call), not the store's.
-const std::vector<int>& relPositions(Vexa& vx, int rel);
+const Column& relPositions(Vexa& vx, int rel);
+// The same positions as a list of one's own (for callers that append while they read).
+std::vector<int> relPositionsCopy(Vexa& vx, int rel);
 // Number of tuples of the relation.
 int relCount(Vexa& vx, int rel);
 // Remove the positions marked in `dead` (indexed by position, from `from` on) and

@@ -46,7 +46,7 @@ std::string markText(const char* b, size_t n) { return std::string(b, n); }
 // A dump read whole and checked, ready to replace the working state.
 struct Dump {
     int32_t n = 0, m = 0;
-    std::vector<int> rel, src, trg;  // entry 0 unused, as in the store
+    Column rel, src, trg;  // entry 0 unused, as in the store
     std::vector<std::string> names;
     std::string readTuplesTime, readNamesTime;
 };
@@ -90,20 +90,19 @@ bool loadDump(Vexa& vx, std::ifstream& in, const std::string& fileName, Dump& d)
         return false;
     }
     // The sizes now agree with the file's length, so allocating from them is safe. The
-    // columns come in through a small block, which spares zero-filling them first.
+    // columns are read straight into place: fresh pages need no zero-filling first.
     long long t0 = vx.clockMs();
-    std::vector<int32_t> block(size_t(1) << 18);
+    constexpr int32_t chunk = 1 << 18;
     for (auto* col : {&d.rel, &d.src, &d.trg}) {
-        col->reserve(static_cast<size_t>(d.n) + 1);
-        col->push_back(0);
-        for (int32_t left = d.n; left > 0;) {
-            const int32_t k = std::min<int32_t>(left, static_cast<int32_t>(block.size()));
-            if (!readExact(in, block.data(), static_cast<size_t>(k) * sizeof(int32_t))) {
+        col->resizeForOverwrite(static_cast<size_t>(d.n) + 1);
+        (*col)[0] = 0;
+        for (int32_t done = 0; done < d.n;) {
+            const int32_t k = std::min<int32_t>(d.n - done, chunk);
+            if (!readExact(in, col->data() + 1 + done, static_cast<size_t>(k) * sizeof(int32_t))) {
                 vx.out << "***In readdb, cannot read file '" << fileName << "'\n";
                 return false;
             }
-            col->insert(col->end(), block.begin(), block.begin() + k);
-            left -= k;
+            done += k;
         }
     }
     d.readTuplesTime = vx.secondsSince(t0);

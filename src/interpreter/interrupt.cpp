@@ -96,13 +96,13 @@ void journalWillClear(Vexa& vx) {
     TupleStore& db = vx.db;
     // The originals are positions 1..hi of the columns plus the saved tail (reversed).
     const int hi = j.savedFrom ? j.savedFrom - 1 : j.startSize;
-    std::vector<int> rel = std::move(db.DBRel), src = std::move(db.DBSrc), trg = std::move(db.DBTrg);
+    Column rel = std::move(db.DBRel), src = std::move(db.DBSrc), trg = std::move(db.DBTrg);
     rel.resize(static_cast<size_t>(hi) + 1);
     src.resize(static_cast<size_t>(hi) + 1);
     trg.resize(static_cast<size_t>(hi) + 1);
-    rel.insert(rel.end(), j.rel.rbegin(), j.rel.rend());
-    src.insert(src.end(), j.src.rbegin(), j.src.rend());
-    trg.insert(trg.end(), j.trg.rbegin(), j.trg.rend());
+    rel.append(j.rel.rbegin(), j.rel.rend());
+    src.append(j.src.rbegin(), j.src.rend());
+    trg.append(j.trg.rbegin(), j.trg.rend());
     j.rel = std::move(rel);
     j.src = std::move(src);
     j.trg = std::move(trg);
@@ -133,9 +133,9 @@ void journalRollback(Vexa& vx) {
         db.DBSize = j.startSize;
     } else if (j.savedFrom) {
         truncateColumns(db, j.savedFrom - 1);
-        db.DBRel.insert(db.DBRel.end(), j.rel.rbegin(), j.rel.rend());
-        db.DBSrc.insert(db.DBSrc.end(), j.src.rbegin(), j.src.rend());
-        db.DBTrg.insert(db.DBTrg.end(), j.trg.rbegin(), j.trg.rend());
+        db.DBRel.append(j.rel.rbegin(), j.rel.rend());
+        db.DBSrc.append(j.src.rbegin(), j.src.rend());
+        db.DBTrg.append(j.trg.rbegin(), j.trg.rend());
         db.DBSize = j.startSize;
     } else {
         truncateColumns(db, std::min(j.startSize, db.DBSize));

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/namelist.h"
+#include "factbase/bigvector.h"
 #include "factbase/nametable.h"
 #include "language/variables.h"
 
@@ -45,7 +46,7 @@ struct CommandJournal {
     // the store was emptied. Otherwise positions startSize down to savedFrom, in that order.
     int savedFrom = 0;  // 0: every original tuple is still in place
     bool whole = false;
-    std::vector<int> rel, src, trg;
+    Column rel, src, trg;
     // Tuples rewritten in place at positions still holding originals: (position, rel, src,
     // trg) before the rewrite, in the order written; undone last, newest first.
     std::vector<std::array<int, 4>> rewritten;

@@ -88,7 +88,7 @@ void rewriteElements(Vexa& vx, const Variant& v, const std::string& q, Set& s) {
 // tuples are visited (through the relation index), in store order.
 void rewriteEnds(Vexa& vx, const Variant& v, const std::string& q, const Set& s) {
     TupleStore& db = vx.db;
-    std::vector<int>& column = v.part == Part::Sources ? db.DBSrc : db.DBTrg;
+    Column& column = v.part == Part::Sources ? db.DBSrc : db.DBTrg;
     std::unordered_map<int, int> renamed;  // old name -> new name, 0 when too long
     std::string fresh;
     for (int i = 0; i < s.size(); ++i) {
@@ -160,7 +160,7 @@ void rewriteRelations(Vexa& vx, const Variant& v, const std::string& q, const Se
             if (end == from) end = to;
     std::vector<std::pair<std::vector<int>, int>> moves;
     for (const auto& [start, end] : finalName)
-        if (start != end) moves.emplace_back(relPositions(vx, start), end);
+        if (start != end) moves.emplace_back(relPositionsCopy(vx, start), end);
     for (const auto& [positions, end] : moves)
         for (int j : positions) {
             journalTupleRewrite(vx, j);

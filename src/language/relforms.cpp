@@ -18,7 +18,7 @@ namespace {
 
 // Positions of a relation's tuples as they stand now; a copy, so appending under the
 // same name cannot disturb the walk.
-std::vector<int> positionsOf(Vexa& vx, int rel) { return relPositions(vx, rel); }
+std::vector<int> positionsOf(Vexa& vx, int rel) { return relPositionsCopy(vx, rel); }
 
 void addedLine(Vexa& vx, long long n) {
     vx.out << "   Added " << n << " tuples. DBSize is " << vx.db.DBSize << '\n';
@@ -67,7 +67,7 @@ bool relUnion(Op& o) {
     // Store order over both operands; a tuple of R + R is visited once.
     std::vector<int> pos = positionsOf(vx, R1);
     if (R2 != R1) {
-        const std::vector<int>& more = relPositions(vx, R2);
+        const Column& more = relPositions(vx, R2);
         std::vector<int> merged(pos.size() + more.size());
         std::merge(pos.begin(), pos.end(), more.begin(), more.end(), merged.begin());
         pos.swap(merged);
@@ -185,13 +185,29 @@ bool copyRelation(Op& o) {
     Vexa& vx = o.vx;
     const int R1 = o.num(3), R0 = o.num(1);
     int addCount = 0;
-    for (int p : positionsOf(vx, R1)) {
-        const int src = vx.db.DBSrc[p], trg = vx.db.DBTrg[p];
-        insertDB(vx, src, R0, trg);
-        ++addCount;
-        if (vx.opt.progress && addCount % 1000 == 0)
-            vx.out << INDENT << addCount << ' ' << vx.names.numName(src) << ' ' << o.word(3) << ' '
-                   << vx.names.numName(trg) << '\n';
+    if (vx.opt.progress || R0 == R1) {
+        for (int p : positionsOf(vx, R1)) {
+            const int src = vx.db.DBSrc[p], trg = vx.db.DBTrg[p];
+            insertDB(vx, src, R0, trg);
+            ++addCount;
+            if (vx.opt.progress && addCount % 1000 == 0)
+                vx.out << INDENT << addCount << ' ' << vx.names.numName(src) << ' ' << o.word(3) << ' '
+                       << vx.names.numName(trg) << '\n';
+        }
+    } else {
+        // In one block: the same tuples and growth announcements as one insertion each.
+        // Appending leaves the relation index, and so `pos`, as it is.
+        const Column& pos = relPositions(vx, R1);
+        const size_t n = pos.size();
+        const size_t first = static_cast<size_t>(appendTuples(vx, n));
+        TupleStore& db = vx.db;
+        for (size_t k = 0; k < n; ++k) {
+            const auto p = static_cast<size_t>(pos[k]);
+            db.DBRel[first + k] = R0;
+            db.DBSrc[first + k] = db.DBSrc[p];
+            db.DBTrg[first + k] = db.DBTrg[p];
+        }
+        addCount = static_cast<int>(n);
     }
     if (vx.opt.verbal) vx.out << "Added " << addCount << " tuples for relation " << o.word(1) << '\n';
     registerRelation(vx, R0);

@@ -49,7 +49,7 @@ const char* endsLabel(Ends which) {
 
 bool relEnds(Op& o, Ends which) {
     Vexa& vx = o.vx;
-    const std::vector<int>& pos = relPositions(vx, o.num(4));
+    const Column& pos = relPositions(vx, o.num(4));
     SetPtr s = endsOf(vx, [&](auto visit) { for (int p : pos) visit(p); }, which);
     if (vx.opt.verbal) vx.out << endsLabel(which) << s->size() << " items\n";
     setResult(o, std::move(s));
@@ -107,7 +107,7 @@ bool relToTripleSet(Op& o) {
         vx.out << "***Error: 'rel2tripleset' of temporary relation: " << o.word(4) << '\n';
     SetPtr s = newEmptySet();
     const size_t cap = listCapacity(vx);
-    for (int p : std::vector<int>(relPositions(vx, R))) {
+    for (int p : relPositionsCopy(vx, R)) {
         if (static_cast<size_t>(s->size()) >= cap) {
             vx.out << "***Error: Set too big. Increase shortListMax beyond " << shortListMax << '\n';
             vx.limitHint();

@@ -203,3 +203,49 @@ TEST(Sorting, StableByColumnSmallAndLarge) {
         }
     }
 }
+
+// Columns cross from heap blocks to mapped ones and back as they grow and shrink; the values
+// kept must survive every move, and entries that come back after a shrink must read as zero.
+TEST(BigVector, KeepsValuesAndZeroesAcrossBlockKinds) {
+    const size_t big = 3 * (size_t(1) << 20) / sizeof(int);  // well past the mapping threshold
+    struct Step {
+        const char* what;
+        size_t grow, shrinkTo, regrow;
+    };
+    const Step steps[] = {
+        {"heap only", 100, 10, 200},
+        {"heap to mapped", 1000, 500, big},
+        {"mapped, shrink and regrow", big, 1000, 2 * big},
+        {"mapped back to heap", big, 10, 100},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        BigVector<int> v;
+        for (size_t i = 0; i < s.grow; ++i) v.push_back(static_cast<int>(i) + 1);
+        v.resize(s.shrinkTo);
+        if (s.regrow < 1000) v.shrink_to_fit();
+        v.resize(s.regrow);
+        ASSERT_EQ(v.size(), s.regrow);
+        for (size_t i = 0; i < s.shrinkTo; ++i) ASSERT_EQ(v[i], static_cast<int>(i) + 1) << i;
+        for (size_t i = s.shrinkTo; i < s.regrow; ++i) ASSERT_EQ(v[i], 0) << i;
+    }
+}
+
+TEST(BigVector, CopyMoveAppendAndCompare) {
+    BigVector<int> a{0, 1, 2};
+    BigVector<int> b = a;
+    b.push_back(3);
+    const std::vector<int> want{0, 1, 2, 3};
+    EXPECT_TRUE(b == want);
+    EXPECT_FALSE(a == want);
+    BigVector<int> c = std::move(b);
+    EXPECT_TRUE(c == want);
+    EXPECT_TRUE(b.empty());
+    c.append(want.rbegin(), want.rend());
+    EXPECT_TRUE(c == (std::vector<int>{0, 1, 2, 3, 3, 2, 1, 0}));
+    c.assign(1, 0);
+    EXPECT_TRUE(c == std::vector<int>{0});
+    a.swap(c);
+    EXPECT_EQ(a.size(), 1u);
+    EXPECT_EQ(c.size(), 3u);
+}
