@@ -13,12 +13,24 @@
 namespace bigmem {
 namespace {
 
+constexpr size_t kPage = size_t(4) << 10;
 constexpr size_t kHuge = size_t(2) << 20;
+// Huge pages only from this size on: a partly filled huge page is resident as a whole, and
+// below it the waste would weigh more than the faults and TLB misses saved.
+constexpr size_t kHugeFrom = kHuge;
 
 size_t roundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
 #if VEXA_MAPPED_BLOCKS
-void* mapAligned(size_t bytes) {
+size_t mappedSize(size_t bytes) { return roundUp(bytes, bytes >= kHugeFrom ? kHuge : kPage); }
+
+// A fresh mapping of `bytes` (a mappedSize); huge-page sized ones 2 MB aligned and advised.
+void* map(size_t bytes) {
+    if (bytes < kHugeFrom) {
+        void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) throw std::bad_alloc();
+        return p;
+    }
     void* p = mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
     char* raw = static_cast<char*>(p);
@@ -43,8 +55,8 @@ void* heapAllocate(size_t bytes) {
 void* allocate(size_t& bytes) {
 #if VEXA_MAPPED_BLOCKS
     if (bytes >= kMapFrom) {
-        bytes = roundUp(bytes, kHuge);
-        return mapAligned(bytes);
+        bytes = mappedSize(bytes);
+        return map(bytes);
     }
 #endif
     return heapAllocate(bytes);
@@ -64,13 +76,13 @@ void release(void* p, size_t bytes) {
 void* reallocate(void* p, size_t oldBytes, size_t& bytes, size_t keep) {
 #if VEXA_MAPPED_BLOCKS
     if (oldBytes >= kMapFrom && bytes >= kMapFrom) {
-        bytes = roundUp(bytes, kHuge);
+        bytes = mappedSize(bytes);
         if (bytes <= oldBytes) {
             if (bytes < oldBytes) munmap(static_cast<char*>(p) + bytes, oldBytes - bytes);
             return p;
         }
-        // The old pages move to the front of a fresh aligned mapping, page tables and all.
-        void* q = mapAligned(bytes);
+        // The old pages move to the front of the fresh mapping, page tables and all.
+        void* q = map(bytes);
         void* moved = mremap(p, oldBytes, oldBytes, MREMAP_MAYMOVE | MREMAP_FIXED, q);
         if (moved == MAP_FAILED) {
             munmap(q, bytes);

@@ -1,7 +1,8 @@
 // BigVector: a growable array of plain values for the store's columns and indexes, which
 // reach hundreds of megabytes. Big blocks are mapped pages: growth remaps them instead of
-// copying, fresh pages come zeroed from the kernel, and they are asked for as huge pages
-// where the kernel offers them, so that filling them costs few page faults.
+// copying, fresh pages come zeroed from the kernel, and the biggest are asked for as huge
+// pages where the kernel offers them, so that filling them costs few page faults and random
+// access few TLB misses.
 #pragma once
 #include <algorithm>
 #include <cstddef>

@@ -12,7 +12,10 @@ int hashName(std::string_view t) {
 }
 
 namespace {
-constexpr size_t kChunk = size_t(1) << 21;  // one huge page
+// Chunks double from the first size to the last, so that a small table stays small and a big
+// one sits in chunks big enough for huge pages.
+constexpr size_t kFirstChunk = size_t(64) << 10;
+constexpr size_t kLastChunk = size_t(4) << 20;
 constexpr size_t kInitialSlots = size_t(1) << 14;
 }  // namespace
 
@@ -32,7 +35,8 @@ uint64_t NameTable::store(std::string_view text, int n) {
     const size_t need = kHeader + text.size();
     if (chunks_.empty() || chunkUsed_ + need > chunkSize_) {
         // A name never straddles chunks; one longer than a chunk gets a chunk of its own.
-        chunkSize_ = need > kChunk ? need : kChunk;
+        const size_t next = chunks_.empty() ? kFirstChunk : std::min(kLastChunk, 2 * chunks_.back().size());
+        chunkSize_ = std::max(need, next);
         chunks_.emplace_back();
         chunks_.back().resizeForOverwrite(chunkSize_);
         chunkUsed_ = 0;

@@ -117,7 +117,7 @@ private:
         return lenOf(t) == text.size() && (text.empty() || std::memcmp(t, text.data(), text.size()) == 0);
     }
     // Arena addresses: chunk number above kChunkBits, offset within the chunk below.
-    static constexpr int kChunkBits = 21;
+    static constexpr int kChunkBits = 22;  // chunks are at most 4 MiB
     const char* textAt(uint64_t addr) const {
         return chunks_[addr >> kChunkBits].data() + (addr & ((uint64_t(1) << kChunkBits) - 1));
     }
