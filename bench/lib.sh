@@ -18,23 +18,27 @@ BENCH_LONG=${BENCH_LONG:-5}  # ... but a run longer than this many CPU seconds i
 
 # measure CMD...: runs CMD (stdout discarded) up to BENCH_RUNS times. Sets CPU and WALL to the
 # medians of the CPU (user + system) and wall seconds, and PEAK_MB to the largest peak RSS.
-# Fails when CMD fails.
+# Fails when CMD fails. The times come from bash's `time` (the kernel's account of the child, to
+# the millisecond; time(1)'s own are in 10 ms steps, too coarse for runs of a tenth of a second),
+# the peak from time(1), whose own share of the times is a fraction of a millisecond.
 measure() {
-    local log cpus=() walls=() peak=0 i wall user sys kb
+    local log tlog cpus=() walls=() peak=0 i wall user sys kb TIMEFORMAT='%3R %3U %3S'
     log=$(mktemp)
+    tlog=$(mktemp)
     for ((i = 0; i < BENCH_RUNS; i++)); do
-        if ! /usr/bin/time -f '%e %U %S %M' -o "$log" "$@" > /dev/null; then
+        if ! { time /usr/bin/time -f '%M' -o "$log" "$@" > /dev/null 2>&3; } 3>&2 2> "$tlog"; then
             echo "benchmark command failed: $*" >&2
-            rm -f "$log"
+            rm -f "$log" "$tlog"
             return 1
         fi
-        read -r wall user sys kb < <(tail -1 "$log")
+        read -r wall user sys < <(tail -1 "$tlog")
+        kb=$(tail -1 "$log")
         cpus+=("$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.3f", u + s }')")
         walls+=("$wall")
         ((kb > peak)) && peak=$kb
         awk -v c="${cpus[-1]}" -v l="$BENCH_LONG" 'BEGIN { exit !(c > l) }' && break
     done
-    rm -f "$log"
+    rm -f "$log" "$tlog"
     CPU=$(median "${cpus[@]}")
     WALL=$(median "${walls[@]}")
     PEAK_MB=$(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }')

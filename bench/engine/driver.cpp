@@ -54,7 +54,7 @@ long long runOp(Vexa& vx, const std::string& op, const std::string& a, const std
     } else if (op == "union") {
         // Union as the evaluator does it: both operands appended, duplicates among them removed.
         const int old = vx.db.DBSize;
-        const std::vector<int> pa = relPositions(vx, r1), pb = relPositions(vx, r2);
+        const std::vector<int> pa = relPositionsCopy(vx, r1), pb = relPositionsCopy(vx, r2);
         for (int p : pa) insertDB(vx, vx.db.DBSrc[p], r0, vx.db.DBTrg[p]);
         for (int p : pb) insertDB(vx, vx.db.DBSrc[p], r0, vx.db.DBTrg[p]);
         deleteDuplicateTuples(vx, old + 1);
