@@ -33,33 +33,6 @@ private:
 // says so, as every projection does.
 SetPtr projectForward(Vexa& vx, const RelGraph& g, const Set& s);
 
-// One pass over positions 1..DBSize: `dies(i)` decides on tuple i (and may rewrite its source
-// and target first); survivors move down in order. Returns the number deleted.
-template <class Dies>
-int compactStoreWhere(Vexa& vx, Dies&& dies) {
-    TupleStore& db = vx.db;
-    const int n = db.DBSize;
-    journalWillChange(vx, 1);  // `dies` may rewrite any tuple
-    int d = 0;
-    for (int i = 1; i <= n; ++i) {
-        if (dies(i)) {
-            ++d;
-        } else if (d) {
-            db.DBRel[i - d] = db.DBRel[i];
-            db.DBSrc[i - d] = db.DBSrc[i];
-            db.DBTrg[i - d] = db.DBTrg[i];
-        }
-    }
-    if (d) {
-        db.DBSize -= d;
-        db.DBRel.resize(db.DBSize + 1);
-        db.DBSrc.resize(db.DBSize + 1);
-        db.DBTrg.resize(db.DBSize + 1);
-        invalidateRelIndex(vx);
-    }
-    return d;
-}
-
 // The covered set of `covering` through the graph's relation (see coveredSet), for callers
 // that compute many of them over one relation.
 SetPtr coveredSetIn(Vexa& vx, const Set& covering, RelGraph& g);

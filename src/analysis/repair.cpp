@@ -18,7 +18,7 @@ void fixfix(Vexa& vx) {
     const int call = names.nameNum("call"), fetch = names.nameNum("fetch"), store = names.nameNum("store");
     const int filedcl = names.nameNum("filedcl"), filedef = names.nameNum("filedef");
     TupleStore& db = vx.db;
-    compactStoreWhere(vx, [&](int i) {
+    compactStoreWhere(vx, 1, [&](int i) {
         const int rel = db.DBRel[i];
         const bool useRel = rel == call || rel == fetch || rel == store;
         if (!useRel && rel != filedcl && rel != filedef) return false;

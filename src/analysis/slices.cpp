@@ -13,7 +13,7 @@ namespace {
 template <class Rule>
 void deleteTuplesWhere(Vexa& vx, Rule&& goes) {
     const TupleStore& db = vx.db;
-    const int deleted = compactStoreWhere(vx, [&](int i) {
+    const int deleted = compactStoreWhere(vx, 1, [&](int i) {
         if (vx.opt.progress && i % 1000 == 0) {
             char num[16];
             std::snprintf(num, sizeof num, "%4d", i);

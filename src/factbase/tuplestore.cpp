@@ -155,30 +155,24 @@ static void truncateIndex(TupleStore& db, int from) {
     db.indexedUpTo = from - 1;
 }
 
-int compactStore(Vexa& vx, int from, const std::vector<char>& dead) {
+TupleStore& compactionBegins(Vexa& vx, int from) {
     journalWillChange(vx, from);
+    return vx.db;
+}
+
+void compactionEnds(Vexa& vx, int firstRemoved, int removed) {
+    if (removed == 0) return;
     TupleStore& db = vx.db;
-    int d = 0;
-    for (int i = from; i <= db.DBSize; ++i) {
-        if (dead[i - from]) {
-            ++d;
-        } else if (d) {
-            db.DBRel[i - d] = db.DBRel[i];
-            db.DBSrc[i - d] = db.DBSrc[i];
-            db.DBTrg[i - d] = db.DBTrg[i];
-        }
-    }
-    if (d) {
-        // Find the first removed position to keep the index valid below it.
-        int first = from;
-        while (!dead[first - from]) ++first;
-        truncateIndex(db, first);
-        db.DBSize -= d;
-        db.DBRel.resize(db.DBSize + 1);
-        db.DBSrc.resize(db.DBSize + 1);
-        db.DBTrg.resize(db.DBSize + 1);
-    }
-    return d;
+    // Positions below the first removed one never moved: the index stays valid up to there.
+    truncateIndex(db, firstRemoved);
+    db.DBSize -= removed;
+    db.DBRel.resize(db.DBSize + 1);
+    db.DBSrc.resize(db.DBSize + 1);
+    db.DBTrg.resize(db.DBSize + 1);
+}
+
+int compactStore(Vexa& vx, int from, const std::vector<char>& dead) {
+    return compactStoreWhere(vx, from, [&](int i) { return dead[static_cast<size_t>(i - from)] != 0; });
 }
 
 void deleteRelationTuples(Vexa& vx, int rel, int startScan) {
@@ -187,24 +181,8 @@ void deleteRelationTuples(Vexa& vx, int rel, int startScan) {
     const Column& pos = relPositions(vx, rel);
     auto it = std::lower_bound(pos.begin(), pos.end(), startScan);
     if (it == pos.end()) return;
-    const int first = *it;
-    journalWillChange(vx, first);
     // Compact from the first tuple of the relation: earlier tuples never move.
-    int d = 0;
-    for (int i = first; i <= db.DBSize; ++i) {
-        if (db.DBRel[i] == rel) {
-            ++d;
-        } else {
-            db.DBRel[i - d] = db.DBRel[i];
-            db.DBSrc[i - d] = db.DBSrc[i];
-            db.DBTrg[i - d] = db.DBTrg[i];
-        }
-    }
-    truncateIndex(db, first);
-    db.DBSize -= d;
-    db.DBRel.resize(db.DBSize + 1);
-    db.DBSrc.resize(db.DBSize + 1);
-    db.DBTrg.resize(db.DBSize + 1);
+    compactStoreWhere(vx, *it, [&](int i) { return db.DBRel[i] == rel; });
 }
 
 void deleteRelation(Vexa& vx, std::string_view name) {

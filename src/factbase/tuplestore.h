@@ -52,5 +52,31 @@ int relCount(Vexa& vx, int rel);
 // Remove the positions marked in `dead` (indexed by position, from `from` on) and
 // compact the store, keeping order. Returns the number removed.
 int compactStore(Vexa& vx, int from, const std::vector<char>& dead);
+
+// The two ends of a compaction (compactStoreWhere): the first saves positions from `from` on
+// for an interrupt's undo; the second cuts the store and its index after `removed` deletions.
+TupleStore& compactionBegins(Vexa& vx, int from);
+void compactionEnds(Vexa& vx, int firstRemoved, int removed);
+
+// One pass over positions from..DBSize: `dies(i)` decides on tuple i (and may rewrite its
+// source and target first, not its relation); survivors move down in order. Returns the
+// number removed.
+template <class Dies>
+int compactStoreWhere(Vexa& vx, int from, Dies&& dies) {
+    TupleStore& db = compactionBegins(vx, from);
+    const int n = db.DBSize;
+    int d = 0, firstRemoved = 0;
+    for (int i = from; i <= n; ++i) {
+        if (dies(i)) {
+            if (d++ == 0) firstRemoved = i;
+        } else if (d) {
+            db.DBRel[i - d] = db.DBRel[i];
+            db.DBSrc[i - d] = db.DBSrc[i];
+            db.DBTrg[i - d] = db.DBTrg[i];
+        }
+    }
+    compactionEnds(vx, firstRemoved, d);
+    return d;
+}
 // Call after writing DBRel in place (renaming relations): the index is rebuilt lazily.
 void invalidateRelIndex(Vexa& vx);
