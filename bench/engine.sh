@@ -86,7 +86,7 @@ engine_input() {
     done
     while read -r job size secs; do ss[$job]=$size st[$job]=$secs; done < <(sqlite_session "$input" "${jobs[@]}")
     while read -r job size secs; do ps[$job]=$size pt[$job]=$secs; done \
-        < <(timeout "$limit" python3 "$here/engine/peer.py" "$rsf" "${jobs[@]}" || true)
+        < <(timeout "$limit" "$PYTHON" "$here/engine/peer.py" "$rsf" "${jobs[@]}" || true)
     for item in "$@"; do
         IFS='|' read -r label job target <<< "$item"
         local v=${vs[$job]:--} s=${ss[$job]:--} p=${ps[$job]:--} check

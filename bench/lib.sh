@@ -13,6 +13,10 @@
 export BENCH_WORK
 mkdir -p "$BENCH_WORK"
 : "${BENCH_DATA:=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)/shared/data}"
+# The python3 peer as the interpreter itself: a launcher on the PATH (a version manager's shim,
+# say) can cost more than the work measured, and is no part of python3's time.
+PYTHON=$(python3 -c 'import sys; print(sys.executable)')
+export PYTHON
 BENCH_RUNS=${BENCH_RUNS:-3}  # a figure is the median of this many runs
 BENCH_LONG=${BENCH_LONG:-5}  # ... but a run longer than this many CPU seconds is not repeated
 

@@ -77,13 +77,13 @@ row() {
     sq+=("$sql")
     vs=$("$VEXA" "$op-$rel.vx" | awk '/^    [0-9]+$/ { n = $1 } END { print n }')
     ss=$("${sq[@]}" | tail -1)
-    ps=$(python3 peer.py "$file" "$op" "$rel" $set)
+    ps=$("$PYTHON" peer.py "$file" "$op" "$rel" $set)
     note="result $vs"
     [[ $ss == "$vs" ]] || note="$note SIZE MISMATCH sqlite3 $ss"
     [[ $ps == "$vs" ]] || note="$note SIZE MISMATCH python3 $ps"
     measure "${sq[@]}"
     local sq_cpu=$CPU
-    measure python3 peer.py "$file" "$op" "$rel" $set
+    measure "$PYTHON" peer.py "$file" "$op" "$rel" $set
     local py_cpu=$CPU
     measure "$VEXA" "$op-$rel.vx"
     result "$label" "$input" "$CPU" "$WALL" "$PEAK_MB" "$sq_cpu" "$py_cpu" "sqlite>=3 python>=3" \

@@ -39,7 +39,7 @@ printf 'getdb "gen1m.rsf"\n' > getdb.vx
 "$VEXA" getdb.vx | grep -q '^Read 1000000 tuples' || { echo "getdb gen1m.rsf: wrong count" >&2; exit 1; }
 measure "$VEXA" getdb.vx
 db_cpu=$CPU
-measure python3 peer.py gen1m.ta
+measure "$PYTHON" peer.py gen1m.ta
 py=$CPU
 measure "$VEXA" getta.vx
 result "getta" "generated, 1M lines, 20k names" "$CPU" "$WALL" "$PEAK_MB" - "$py" "getta/getdb<=2" \
