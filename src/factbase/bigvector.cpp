@@ -73,6 +73,19 @@ void release(void* p, size_t bytes) {
     std::free(p);
 }
 
+void prefault(void* block, size_t blockBytes, size_t from, size_t to) {
+#if VEXA_MAPPED_BLOCKS && defined(MADV_POPULATE_WRITE)
+    if (blockBytes < kMapFrom) return;
+    const size_t begin = from / kPage * kPage;
+    const size_t end = std::min(roundUp(to, kPage), blockBytes);
+    // Only worth a call for more than a few pages; an old kernel says EINVAL and the pages
+    // come one fault at a time as before.
+    if (end > begin + 4 * kPage) madvise(static_cast<char*>(block) + begin, end - begin, MADV_POPULATE_WRITE);
+#else
+    (void)block, (void)blockBytes, (void)from, (void)to;
+#endif
+}
+
 void* reallocate(void* p, size_t oldBytes, size_t& bytes, size_t keep) {
 #if VEXA_MAPPED_BLOCKS
     if (oldBytes >= kMapFrom && bytes >= kMapFrom) {

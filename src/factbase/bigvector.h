@@ -15,7 +15,7 @@
 
 namespace bigmem {
 // Blocks from this size on are mapped; smaller ones come from the heap.
-constexpr size_t kMapFrom = size_t(1) << 20;
+constexpr size_t kMapFrom = size_t(256) << 10;
 // A block of at least `bytes` bytes (rounded up to what was actually reserved in `bytes`);
 // throws std::bad_alloc when memory is exhausted.
 void* allocate(size_t& bytes);
@@ -25,6 +25,9 @@ void* reallocate(void* p, size_t oldBytes, size_t& bytes, size_t keep);
 void release(void* p, size_t bytes);
 // True when fresh bytes of a block of this reserved size read as zero without writing them.
 inline bool zeroFilled(size_t bytes) { return bytes >= kMapFrom; }
+// Asks the kernel to back bytes [from, to) of a mapped block now, in one call, rather than
+// page by page as they are first written (each such fault is costly in a virtual machine).
+void prefault(void* block, size_t blockBytes, size_t from, size_t to);
 }  // namespace bigmem
 
 template <class T>
@@ -95,6 +98,7 @@ public:
     void resize(size_t n) {
         if (n > size_) {
             if (n > cap_) grow(n);
+            if (n > dirty_) bigmem::prefault(data_, bytes_, dirty_ * sizeof(T), n * sizeof(T));
             zeroFrom(size_, n);
         }
         size_ = n;
@@ -102,6 +106,7 @@ public:
     // New entries are left for the caller to write.
     void resizeForOverwrite(size_t n) {
         if (n > cap_) grow(n);
+        if (n > dirty_) bigmem::prefault(data_, bytes_, dirty_ * sizeof(T), n * sizeof(T));
         size_ = n;
         if (size_ > dirty_) dirty_ = size_;
     }

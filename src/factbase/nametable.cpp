@@ -35,10 +35,11 @@ uint64_t NameTable::store(std::string_view text, int n) {
     const size_t need = kHeader + text.size();
     if (chunks_.empty() || chunkUsed_ + need > chunkSize_) {
         // A name never straddles chunks; one longer than a chunk gets a chunk of its own.
-        const size_t next = chunks_.empty() ? kFirstChunk : std::min(kLastChunk, 2 * chunks_.back().size());
+        const size_t next = chunks_.empty() ? kFirstChunk : std::min(kLastChunk, 2 * chunks_.back().capacity());
         chunkSize_ = std::max(need, next);
         chunks_.emplace_back();
-        chunks_.back().resizeForOverwrite(chunkSize_);
+        // Reserved, not sized: its pages come as names fill it, not all at once.
+        chunks_.back().reserve(chunkSize_);
         chunkUsed_ = 0;
     }
     char* p = chunks_.back().data() + chunkUsed_;

@@ -12,7 +12,7 @@
 // p reaches e, refill() fetches the next block.
 class BlockReader {
 public:
-    explicit BlockReader(std::istream& in, size_t blockSize = size_t(1) << 20);
+    explicit BlockReader(std::istream& in, size_t blockSize = size_t(256) << 10);
     // Fetches the next block; false at the end of the input or on a read error.
     bool refill();
     // At least one byte available (refilling when needed).
