@@ -19,7 +19,7 @@ namespace {
 
 // Runs an interactive session under an address-space limit, in the death test's child process. The
 // messages go to standard error, where the death test looks for them.
-[[noreturn]] void runLimited(const char* script) {
+[[noreturn, maybe_unused]] void runLimited(const char* script) {  // unused under AddressSanitizer
     const rlim_t limit = rlim_t(256) << 20;
     struct rlimit rl {limit, limit};
     setrlimit(RLIMIT_AS, &rl);
