@@ -1,6 +1,7 @@
 // TA scanner: logical lines, comments, quoted tokens, special characters and INCLUDE.
 #include "formats/ta/scanner.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -38,7 +39,9 @@ public:
             return false;
         }
         buf_.reset(new char[blockSize]);
+        opening_ = true;
         collectLine();
+        opening_ = false;
         return true;
     }
 
@@ -47,30 +50,25 @@ public:
         f_ = nullptr;
     }
 
-    // One step: the look-ahead becomes the token and a new look-ahead is read.
+    // One step: the look-ahead becomes the token and a new look-ahead is read. Tokens are
+    // read ahead in batches, so that their names can be looked up with their slots and texts
+    // prefetched; each is still interned, and its messages printed, at its own step.
     void scan() {
         token_ = next_;
-        skipWhiteSpace();
-        next_.lineNo = lineNo_;
-        next_.fileNum = fileNum_;
-        const char c = line_[pos_];
-        const int special = specials_[static_cast<unsigned char>(c)];
-        if (special != notSpecial) {
-            next_.no = special;
-            ++pos_;
-        } else if (c == eofMark) {
-            next_.no = eofToken_;  // the position stays: every later step is the end too
-        } else if (c == '"' || c == '\'') {
-            next_.no = vx_.names.nameNum(quotedToken(c));
-        } else {
-            // Local pointers: with the members the compiler reloads them for every byte.
-            const char* const start = line_.data() + pos_;
-            const char* p = start;
-            const bool* const stop = wordStop_.data();
-            while (!stop[static_cast<unsigned char>(*p)]) ++p;
-            pos_ += static_cast<size_t>(p - start);
-            next_.no = vx_.names.nameNum(std::string_view(start, static_cast<size_t>(p - start)));
+        if (qpos_ == q_.size()) readAhead();
+        const Lexed& t = q_[qpos_++];
+        constexpr size_t textAhead = 8;  // tokens between a text prefetch and its use
+        if (qpos_ + textAhead < q_.size()) {
+            const Lexed& later = q_[qpos_ + textAhead];
+            if (later.kind == Lexed::Word) vx_.names.prefetchText(later.h);
         }
+        if (t.msgLen) vx_.out << std::string_view(msgs_).substr(t.msgOff, t.msgLen);
+        next_.lineNo = t.lineNo;
+        next_.fileNum = fileNum_;
+        if (t.kind == Lexed::Word)
+            next_.no = vx_.names.nameNum(std::string_view(arena_).substr(t.off, t.len), t.h);
+        else
+            next_.no = t.no;
     }
 
     const TAToken& token() const { return token_; }
@@ -78,6 +76,69 @@ public:
     const std::string& fileName() const { return fileName_; }
 
 private:
+    // A token read ahead: a special character or the end (its name number known), or a word
+    // or quoted name (its text in arena_, its hash computed) with the messages its reading gave.
+    struct Lexed {
+        enum Kind : unsigned char { Number, Word } kind;
+        int no;
+        int lineNo;
+        size_t off, len;
+        uint64_t h;
+        size_t msgOff, msgLen;
+    };
+    static constexpr size_t batchTokens = 256;
+
+    void readAhead() {
+        q_.clear();
+        qpos_ = 0;
+        arena_.clear();
+        msgs_.clear();
+        while (q_.size() < batchTokens) {
+            Lexed t{};
+            lexOne(t);
+            t.msgOff = msgs_.size();
+            t.msgLen = pendingMsgs_.size();
+            msgs_ += pendingMsgs_;
+            pendingMsgs_.clear();
+            q_.push_back(t);
+            if (t.kind == Lexed::Number && t.no == eofToken_) break;  // every later step reads it again
+        }
+    }
+
+    void lexOne(Lexed& t) {
+        skipWhiteSpace();
+        t.lineNo = lineNo_;
+        const char c = line_[pos_];
+        const int special = specials_[static_cast<unsigned char>(c)];
+        if (special != notSpecial) {
+            t.kind = Lexed::Number;
+            t.no = special;
+            ++pos_;
+            return;
+        }
+        if (c == eofMark) {
+            t.kind = Lexed::Number;
+            t.no = eofToken_;  // the position stays: every later step is the end too
+            return;
+        }
+        t.kind = Lexed::Word;
+        t.off = arena_.size();
+        if (c == '"' || c == '\'') {
+            quotedToken(c);
+        } else {
+            // Local pointers: with the members the compiler reloads them for every byte.
+            const char* const start = line_.data() + pos_;
+            const char* p = start;
+            const bool* const stop = wordStop_.data();
+            while (!stop[static_cast<unsigned char>(*p)]) ++p;
+            pos_ += static_cast<size_t>(p - start);
+            arena_.append(start, static_cast<size_t>(p - start));
+        }
+        t.len = arena_.size() - t.off;
+        t.h = NameTable::hashText(std::string_view(arena_).substr(t.off, t.len));
+        vx_.names.prefetchSlot(t.h);
+    }
+
     bool moreChars() {
         if (bufPos_ < bufLen_) return true;
         if (!f_ || ended_) return false;
@@ -102,7 +163,7 @@ private:
             const size_t room = TAScan::maxLineLength - line_.size();
             if (take > room) {
                 line_.append(s, room);
-                vx_.out << "***Error: Line too long: " << line_.substr(0, 20) << " ...\n";
+                say("***Error: Line too long: " + line_.substr(0, 20) + " ...\n");
                 ended_ = true;  // the rest of the file is dropped
                 bufPos_ = bufLen_;
                 break;
@@ -145,14 +206,13 @@ private:
         }
     }
 
-    std::string_view quotedToken(char quote) {
+    // Appends the quoted name's text, escapes resolved, to arena_.
+    void quotedToken(char quote) {
         ++pos_;
-        tokenBuffer_.clear();
         const size_t last = line_.size() - 1;  // the line's newline or end mark
         for (;;) {
             if (pos_ >= last) {
-                vx_.out << "***Error: [" << fileName_ << ":" << lineNo_
-                        << "]: Missing final quote on string\n";
+                say("***Error: [" + fileName_ + ":" + std::to_string(lineNo_) + "]: Missing final quote on string\n");
                 break;
             }
             const char c = line_[pos_];
@@ -162,14 +222,22 @@ private:
             }
             const char d = line_[pos_ + 1];
             if (c == '\\' && (d == '"' || d == '\'' || d == '\\')) {
-                tokenBuffer_.push_back(d);
+                arena_.push_back(d);
                 pos_ += 2;
             } else {
-                tokenBuffer_.push_back(c);
+                arena_.push_back(c);
                 ++pos_;
             }
         }
-        return tokenBuffer_;
+    }
+
+    // A message of the reading: printed when the token it came with is stepped to, or at
+    // once while the file is being opened.
+    void say(const std::string& m) {
+        if (opening_)
+            vx_.out << m;
+        else
+            pendingMsgs_ += m;
     }
 
     Vexa& vx_;
@@ -182,7 +250,12 @@ private:
     int lineNo_ = 0, physLineNo_ = 0;
     std::string line_ = std::string(1, eofMark);
     size_t pos_ = 0;
-    std::string tokenBuffer_;
+    std::vector<Lexed> q_;
+    size_t qpos_ = 0;
+    std::string arena_;        // texts of the words in q_
+    std::string msgs_;         // messages of the tokens in q_
+    std::string pendingMsgs_;  // messages of the token being read
+    bool opening_ = false;
     std::FILE* f_ = nullptr;
     std::unique_ptr<char[]> buf_;
     size_t bufPos_ = 0, bufLen_ = 0;
