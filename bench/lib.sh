@@ -20,33 +20,61 @@ export PYTHON
 BENCH_RUNS=${BENCH_RUNS:-3}  # a figure is the median of this many runs
 BENCH_LONG=${BENCH_LONG:-5}  # ... but a run longer than this many CPU seconds is not repeated
 
-# measure CMD...: runs CMD (stdout discarded) up to BENCH_RUNS times. Sets CPU and WALL to the
-# medians of the CPU (user + system) and wall seconds, and PEAK_MB to the largest peak RSS.
-# Fails when CMD fails. The times come from bash's `time` (the kernel's account of the child, to
-# the millisecond; time(1)'s own are in 10 ms steps, too coarse for runs of a tenth of a second),
+# run_once CMD...: runs CMD once (stdout discarded) and prints "cpu wall peak_kb"; fails when
+# CMD fails. The times come from bash's `time` (the kernel's account of the child, to the
+# millisecond; time(1)'s own are in 10 ms steps, too coarse for runs of a tenth of a second),
 # the peak from time(1), whose own share of the times is a fraction of a millisecond.
-measure() {
-    local log tlog cpus=() walls=() peak=0 i wall user sys kb TIMEFORMAT='%3R %3U %3S'
+run_once() {
+    local log tlog wall user sys kb TIMEFORMAT='%3R %3U %3S'
     log=$(mktemp)
     tlog=$(mktemp)
-    for ((i = 0; i < BENCH_RUNS; i++)); do
-        if ! { time /usr/bin/time -f '%M' -o "$log" "$@" > /dev/null 2>&3; } 3>&2 2> "$tlog"; then
-            echo "benchmark command failed: $*" >&2
-            rm -f "$log" "$tlog"
-            return 1
-        fi
-        read -r wall user sys < <(tail -1 "$tlog")
-        kb=$(tail -1 "$log")
-        cpus+=("$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.3f", u + s }')")
-        walls+=("$wall")
-        ((kb > peak)) && peak=$kb
-        awk -v c="${cpus[-1]}" -v l="$BENCH_LONG" 'BEGIN { exit !(c > l) }' && break
-    done
+    if ! { time /usr/bin/time -f '%M' -o "$log" "$@" > /dev/null 2>&3; } 3>&2 2> "$tlog"; then
+        echo "benchmark command failed: $*" >&2
+        rm -f "$log" "$tlog"
+        return 1
+    fi
+    read -r wall user sys < <(tail -1 "$tlog")
+    kb=$(tail -1 "$log")
     rm -f "$log" "$tlog"
-    CPU=$(median "${cpus[@]}")
-    WALL=$(median "${walls[@]}")
-    PEAK_MB=$(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }')
-    PEAK_KB=$peak
+    awk -v u="$user" -v s="$sys" -v w="$wall" -v k="$kb" 'BEGIN { printf "%.3f %s %s\n", u + s, w, k }'
+}
+
+# measure_together NAME...: each NAME is an array holding a command. Runs them in turn, round
+# after round, up to BENCH_RUNS rounds, so that the slow spells of a shared machine fall on all
+# of them alike and their ratios hold. Sets M_CPU[NAME] and M_WALL[NAME] to the medians of the
+# CPU (user + system) and wall seconds, M_PEAK_MB[NAME] and M_PEAK_KB[NAME] to the largest peak.
+# A command whose run takes over BENCH_LONG CPU seconds is not repeated. Fails when one fails.
+measure_together() {
+    declare -gA M_CPU M_WALL M_PEAK_MB M_PEAK_KB
+    local -A cpus walls peak long
+    local name i out cpu wall kb _mt_cmd
+    for ((i = 0; i < BENCH_RUNS; i++)); do
+        for name in "$@"; do
+            [[ -n ${long[$name]:-} ]] && continue
+            eval "_mt_cmd=(\"\${${name}[@]}\")"
+            out=$(run_once "${_mt_cmd[@]}") || return 1
+            read -r cpu wall kb <<< "$out"
+            cpus[$name]+="$cpu "
+            walls[$name]+="$wall "
+            ((kb > ${peak[$name]:-0})) && peak[$name]=$kb
+            awk -v c="$cpu" -v l="$BENCH_LONG" 'BEGIN { exit !(c > l) }' && long[$name]=1
+        done
+    done
+    for name in "$@"; do
+        # shellcheck disable=SC2086  # the lists are blank-separated on purpose
+        M_CPU[$name]=$(median ${cpus[$name]})
+        # shellcheck disable=SC2086
+        M_WALL[$name]=$(median ${walls[$name]})
+        M_PEAK_KB[$name]=${peak[$name]}
+        M_PEAK_MB[$name]=$(awk -v k="${peak[$name]}" 'BEGIN { printf "%.1f", k / 1024 }')
+    done
+}
+
+# measure CMD...: measure_together for one command; sets CPU, WALL, PEAK_MB and PEAK_KB.
+measure() {
+    local _m_one=("$@")
+    measure_together _m_one || return 1
+    CPU=${M_CPU[_m_one]} WALL=${M_WALL[_m_one]} PEAK_MB=${M_PEAK_MB[_m_one]} PEAK_KB=${M_PEAK_KB[_m_one]}
 }
 
 # median X...: the median of the numbers (the lower middle one of an even count).

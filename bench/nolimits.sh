@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Big sets under `option nolimits`: dom, rng, ent and a projection of a 1,000-name set on a
 # 1,000,000-call graph (about 277,000 callers) and on the real fact bases, against sqlite3 and python3 doing the same,
-# each as a whole process that loads the file, computes the set and prints its size.
+# each as a whole process that loads the file, computes the set and prints its size; the three
+# programs' runs take turns.
 set -euo pipefail
 source "$(dirname "$0")/lib.sh"
 mkdir -p "$BENCH_WORK/nolimits"
@@ -81,13 +82,10 @@ row() {
     note="result $vs"
     [[ $ss == "$vs" ]] || note="$note SIZE MISMATCH sqlite3 $ss"
     [[ $ps == "$vs" ]] || note="$note SIZE MISMATCH python3 $ps"
-    measure "${sq[@]}"
-    local sq_cpu=$CPU
-    measure "$PYTHON" peer.py "$file" "$op" "$rel" $set
-    local py_cpu=$CPU
-    measure "$VEXA" "$op-$rel.vx"
-    result "$label" "$input" "$CPU" "$WALL" "$PEAK_MB" "$sq_cpu" "$py_cpu" "sqlite>=3 python>=3" \
-        "$note; whole processes, load included"
+    local py=("$PYTHON" peer.py "$file" "$op" "$rel" $set) vx=("$VEXA" "$op-$rel.vx")
+    measure_together sq py vx
+    result "$label" "$input" "${M_CPU[vx]}" "${M_WALL[vx]}" "${M_PEAK_MB[vx]}" "${M_CPU[sq]}" "${M_CPU[py]}" \
+        "sqlite>=3 python>=3" "$note; whole processes, load included"
 }
 
 row "dom R (nolimits)" "1M calls, 277k callers" calls.rsf calls.rsf dom call

@@ -30,22 +30,22 @@ PY
 [ -f big.rsf ] || gen 1000000 200000 big.rsf
 [ -f small-names.rsf ] || gen 1000000 20000 small-names.rsf
 
-# sqlite3 importing a tab-separated file of triples into a three-column table.
+# sqlite3 importing a tab-separated file of triples into a three-column table: the command.
 sqlite_import() {
-    measure sqlite3 :memory: "CREATE TABLE facts(rel TEXT, src TEXT, trg TEXT);" ".mode tabs" \
-        ".import $1 facts" "SELECT count(*) FROM facts;"
+    SQ_IMPORT=(sqlite3 :memory: "CREATE TABLE facts(rel TEXT, src TEXT, trg TEXT);" ".mode tabs"
+        ".import $1 facts" "SELECT count(*) FROM facts;")
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
 
 printf 'getdb "big.rsf"\n' > get.vx
 printf 'getdb "big.rsf"\nputdb "out.rsf"\n' > getput.vx
-measure "$VEXA" get.vx
-get_cpu=$CPU get_wall=$WALL get_mb=$PEAK_MB
-measure "$VEXA" getput.vx
-getput_cpu=$CPU getput_wall=$WALL getput_mb=$PEAK_MB
-rm -f out.rsf
 sqlite_import big.rsf
-sq=$CPU
+get=("$VEXA" get.vx) getput=("$VEXA" getput.vx)
+measure_together get getput SQ_IMPORT
+get_cpu=${M_CPU[get]} get_wall=${M_WALL[get]} get_mb=${M_PEAK_MB[get]}
+getput_cpu=${M_CPU[getput]} getput_wall=${M_WALL[getput]} getput_mb=${M_PEAK_MB[getput]}
+rm -f out.rsf
+sq=${M_CPU[SQ_IMPORT]}
 size_big=$(du -m big.rsf | cut -f1)
 result "getdb" "generated, 1M tuples, ${size_big} MB" "$get_cpu" "$get_wall" "$get_mb" "$sq" - "vexa<1.5 sqlite>=3" \
     "sqlite3: .import of the same file"
@@ -59,11 +59,11 @@ for base in pystdlib usrinclude; do
     gunzip_data "$base.rsf"
     rsf_to_tsv "$base.rsf" "$base.tsv"
     printf 'getdb "%s.rsf"\n' "$base" > "get-$base.vx"
-    measure "$VEXA" "get-$base.vx"
-    v=$CPU w=$WALL mb=$PEAK_MB
     sqlite_import "$base.tsv"
-    result "getdb" "$base.rsf ($(wc -l < "$base.tsv") tuples)" "$v" "$w" "$mb" "$CPU" - "sqlite>=3" \
-        "sqlite3: .import of the same triples"
+    get=("$VEXA" "get-$base.vx")
+    measure_together get SQ_IMPORT
+    result "getdb" "$base.rsf ($(wc -l < "$base.tsv") tuples)" "${M_CPU[get]}" "${M_WALL[get]}" \
+        "${M_PEAK_MB[get]}" "${M_CPU[SQ_IMPORT]}" - "sqlite>=3" "sqlite3: .import of the same triples"
 done
 
 printf 'getdb "small-names.rsf"\n' > get2.vx

@@ -37,12 +37,11 @@ printf 'getta "gen1m.ta"\n' > getta.vx
 "$VEXA" getta.vx | grep -q '^Read 1000000 tuples' || { echo "getta gen1m.ta: wrong count" >&2; exit 1; }
 printf 'getdb "gen1m.rsf"\n' > getdb.vx
 "$VEXA" getdb.vx | grep -q '^Read 1000000 tuples' || { echo "getdb gen1m.rsf: wrong count" >&2; exit 1; }
-measure "$VEXA" getdb.vx
-db_cpu=$CPU
-measure "$PYTHON" peer.py gen1m.ta
-py=$CPU
-measure "$VEXA" getta.vx
-result "getta" "generated, 1M lines, 20k names" "$CPU" "$WALL" "$PEAK_MB" - "$py" "getta/getdb<=2" \
+db=("$VEXA" getdb.vx) py=("$PYTHON" peer.py gen1m.ta) ta=("$VEXA" getta.vx)
+measure_together db py ta
+db_cpu=${M_CPU[db]} CPU=${M_CPU[ta]}
+result "getta" "generated, 1M lines, 20k names" "$CPU" "${M_WALL[ta]}" "${M_PEAK_MB[ta]}" - "${M_CPU[py]}" \
+    "getta/getdb<=2" \
     "getta/getdb=$(awk -v a="$CPU" -v b="$db_cpu" 'BEGIN { printf "%.2f", a / b }') (getdb ${db_cpu} s)"
 
 printf 'getta "gen1m.ta"\nputta "out.ta"\n' > putta.vx
@@ -68,8 +67,8 @@ printf 'getta "pystdlib.ta"\n' > pystd.vx
 ta_count=$("$VEXA" pystd.vx | sed -n 's/^Read \([0-9]*\) tuples.*/\1/p')
 rsf_count=$("$VEXA" pystd-rsf.vx | sed -n 's/^Read \([0-9]*\) tuples.*/\1/p')
 [ "$ta_count" = "$rsf_count" ] || { echo "pystdlib: TA has $ta_count facts, RSF $rsf_count" >&2; exit 1; }
-measure "$VEXA" pystd-rsf.vx
-db_cpu=$CPU
-measure "$VEXA" pystd.vx
-result "getta" "pystdlib.ta (${ta_count} tuples)" "$CPU" "$WALL" "$PEAK_MB" - - "getta/getdb<=2" \
+db=("$VEXA" pystd-rsf.vx) ta=("$VEXA" pystd.vx)
+measure_together db ta
+db_cpu=${M_CPU[db]} CPU=${M_CPU[ta]}
+result "getta" "pystdlib.ta (${ta_count} tuples)" "$CPU" "${M_WALL[ta]}" "${M_PEAK_MB[ta]}" - - "getta/getdb<=2" \
     "getta/getdb=$(awk -v a="$CPU" -v b="$db_cpu" 'BEGIN { printf "%.2f", a / b }') (getdb of the same facts as RSF ${db_cpu} s)"
