@@ -65,8 +65,7 @@ void domination(Vexa& vx, std::string_view relText) {
 
     // Reachability in rounds: each round adds the targets of the tuples leaving the nodes
     // added by the round before, in the store order of those tuples.
-    const Column& relPos = relPositions(vx, rel);
-    std::vector<int> bySrc(relPos.begin(), relPos.end());
+    std::vector<int> bySrc = relPositionsCopy(vx, rel);
     stableSortByColumn(db.DBSrc, bySrc);
     std::vector<int> srcKey(bySrc.size());
     for (size_t i = 0; i < bySrc.size(); ++i) srcKey[i] = db.DBSrc[bySrc[i]];

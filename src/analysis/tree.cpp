@@ -18,8 +18,7 @@ void relTree(Vexa& vx, std::string_view rel) {
     // Group the relation's tuples by target, store order inside a group: the first of a
     // group stays, the rest go. The deletions are reported group by group, the groups in
     // the order of their first tuple, which is the order a scan from the front meets them.
-    const Column& relPos = relPositions(vx, r);
-    std::vector<int> idx(relPos.begin(), relPos.end());
+    std::vector<int> idx = relPositionsCopy(vx, r);
     stableSortByColumn(db.DBTrg, idx);
     struct Group {
         int first;

@@ -48,7 +48,7 @@ public:
 
     int size() const { return static_cast<int>(items_.size() - head_); }
     bool empty() const { return items_.size() == head_; }
-    // 0-based access; position p of the specification is at(p - 1).
+    // 0-based access; the 1-based position p of listings and messages is at(p - 1).
     int at(int i) const { return items_[head_ + static_cast<size_t>(i)]; }
     int operator[](int i) const { return at(i); }
     std::vector<int> items() const { return std::vector<int>(begin(), end()); }

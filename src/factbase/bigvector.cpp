@@ -1,5 +1,5 @@
-// Big blocks as mapped pages: 2 MB aligned so that the kernel can back them with huge pages,
-// grown by moving their pages into a bigger mapping rather than by copying bytes.
+// Big blocks as mapped pages, grown by moving their pages into a bigger mapping rather than by
+// copying bytes; the biggest 2 MB aligned so that the kernel can back them with huge pages.
 #include "factbase/bigvector.h"
 
 #include <cstdint>

@@ -34,8 +34,6 @@ void PigeonHoleSort(Vexa& vx, const int* contents, std::vector<int>& index) {
         vx.out << " Pigeon hole sort time [" << index.size() << "]: " << vx.secondsSince(t0) << '\n';
 }
 
-std::vector<int> collectRelIndex(Vexa& vx, int rel) { return relPositionsCopy(vx, rel); }
-
 void deleteDuplicateTuples(Vexa& vx, int first) {
     TupleStore& db = vx.db;
     const int last = db.DBSize;

@@ -19,8 +19,6 @@ inline void stableSortByColumn(const std::vector<int>& contents, std::vector<int
     stableSortByColumn(contents.data(), index);
 }
 
-// Positions of the relation's tuples in store order.
-std::vector<int> collectRelIndex(Vexa& vx, int rel);
 
 // Removes repeated tuples among positions first..DBSize; the last copy of each survives
 // and the survivors keep their order. Positions before `first` are never touched.

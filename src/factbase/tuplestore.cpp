@@ -165,10 +165,14 @@ void compactionEnds(Vexa& vx, int firstRemoved, int removed) {
     TupleStore& db = vx.db;
     // Positions below the first removed one never moved: the index stays valid up to there.
     truncateIndex(db, firstRemoved);
-    db.DBSize -= removed;
-    db.DBRel.resize(db.DBSize + 1);
-    db.DBSrc.resize(db.DBSize + 1);
-    db.DBTrg.resize(db.DBSize + 1);
+    truncateColumns(db, db.DBSize - removed);
+}
+
+void truncateColumns(TupleStore& db, int size) {
+    db.DBSize = size;
+    db.DBRel.resize(static_cast<size_t>(size) + 1);
+    db.DBSrc.resize(static_cast<size_t>(size) + 1);
+    db.DBTrg.resize(static_cast<size_t>(size) + 1);
 }
 
 int compactStore(Vexa& vx, int from, const std::vector<char>& dead) {

@@ -47,6 +47,9 @@ void deleteRelation(Vexa& vx, std::string_view name);
 const Column& relPositions(Vexa& vx, int rel);
 // The same positions as a list of one's own (for callers that append while they read).
 std::vector<int> relPositionsCopy(Vexa& vx, int rel);
+// Cuts the store to its first `size` tuples (the columns' entries, not their capacity); the
+// relation index is the caller's to mend.
+void truncateColumns(TupleStore& db, int size);
 // Number of tuples of the relation.
 int relCount(Vexa& vx, int rel);
 // Remove the positions marked in `dead` (indexed by position, from `from` on) and

@@ -12,13 +12,6 @@ volatile std::sig_atomic_t interruptState = 0;
 namespace {
 extern "C" void onSigint(int) { interruptState = interruptState | interruptPressed; }
 
-// Only the columns' own entries: callers may have grown them past DBSize in reserve.
-void truncateColumns(TupleStore& db, int size) {
-    db.DBSize = size;
-    db.DBRel.resize(static_cast<size_t>(size) + 1);
-    db.DBSrc.resize(static_cast<size_t>(size) + 1);
-    db.DBTrg.resize(static_cast<size_t>(size) + 1);
-}
 
 std::vector<SetVar> copySetVars(const std::vector<SetVar>& from) {
     std::vector<SetVar> to;

@@ -16,10 +16,6 @@ void progressLine(Vexa& vx, int count, std::string_view a, std::string_view b) {
 
 namespace {
 
-// Positions of a relation's tuples as they stand now; a copy, so appending under the
-// same name cannot disturb the walk.
-std::vector<int> positionsOf(Vexa& vx, int rel) { return relPositionsCopy(vx, rel); }
-
 void addedLine(Vexa& vx, long long n) {
     vx.out << "   Added " << n << " tuples. DBSize is " << vx.db.DBSize << '\n';
 }
@@ -44,7 +40,7 @@ bool edgeScan(Op& o, const char* what, bool head) {
         vx.out << "***Error: Taking '" << what << "' of temporary relation: " << o.word(4) << '\n';
     const int oldDBSize = vx.db.DBSize;
     int addCount = 0;
-    for (int p : positionsOf(vx, R1)) {
+    for (int p : relPositionsCopy(vx, R1)) {
         const int src = vx.db.DBSrc[p], trg = vx.db.DBTrg[p];
         const int edge = edgeAsString(vx.names, src, R1, trg);
         if (head)
@@ -65,7 +61,7 @@ bool relUnion(Op& o) {
     Vexa& vx = o.vx;
     const int R0 = o.num(1), R1 = o.num(3), R2 = o.num(5);
     // Store order over both operands; a tuple of R + R is visited once.
-    std::vector<int> pos = positionsOf(vx, R1);
+    std::vector<int> pos = relPositionsCopy(vx, R1);
     if (R2 != R1) {
         const Column& more = relPositions(vx, R2);
         std::vector<int> merged(pos.size() + more.size());
@@ -92,7 +88,7 @@ bool relInverse(Op& o) {
     Vexa& vx = o.vx;
     const int R0 = o.num(1), R1 = o.num(4);
     int addCount = 0;
-    for (int p : positionsOf(vx, R1)) {
+    for (int p : relPositionsCopy(vx, R1)) {
         const int src = vx.db.DBSrc[p], trg = vx.db.DBTrg[p];
         insertDB(vx, trg, R0, src);
         ++addCount;
@@ -185,8 +181,8 @@ bool copyRelation(Op& o) {
     Vexa& vx = o.vx;
     const int R1 = o.num(3), R0 = o.num(1);
     int addCount = 0;
-    if (vx.opt.progress || R0 == R1) {
-        for (int p : positionsOf(vx, R1)) {
+    if (vx.opt.progress) {
+        for (int p : relPositionsCopy(vx, R1)) {
             const int src = vx.db.DBSrc[p], trg = vx.db.DBTrg[p];
             insertDB(vx, src, R0, trg);
             ++addCount;
