@@ -12,13 +12,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::writeFile("in.dump", {reinterpret_cast<const char*>(data), size});
     std::istringstream in;
-    Vexa vx(fuzz::nullOut(), in);
+    Session vx(fuzz::nullOut(), in);
     fuzz::guarded([&] {
         readdb(vx, "in.dump");
         const auto first = fuzz::storeText(vx);
         const int names = vx.names.nameCount();
         writedb(vx, "out.dump");
-        Vexa again(fuzz::nullOut(), in);
+        Session again(fuzz::nullOut(), in);
         readdb(again, "out.dump");
         fuzz::check(fuzz::storeText(again) == first, "readdb of writedb's dump: tuples differ");
         fuzz::check(again.names.nameCount() == names, "readdb of writedb's dump: name count differs");

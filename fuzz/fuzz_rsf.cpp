@@ -12,12 +12,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::writeFile("in.rsf", {reinterpret_cast<const char*>(data), size});
     std::istringstream in;
-    Vexa vx(fuzz::nullOut(), in);
+    Session vx(fuzz::nullOut(), in);
     fuzz::guarded([&] {
         getdb(vx, "in.rsf", true);
         const auto first = fuzz::storeText(vx);
         putdb(vx, "out.rsf");
-        Vexa again(fuzz::nullOut(), in);
+        Session again(fuzz::nullOut(), in);
         getdb(again, "out.rsf", true);
         fuzz::check(fuzz::storeText(again) == first, "getdb of putdb's file differs");
         // Adding the file to itself doubles the store.

@@ -21,7 +21,7 @@
 
 #include "harness.h"
 #include "interpreter/commandloop.h"
-#include "interpreter/interrupt.h"
+#include "interpreter/journal.h"
 
 namespace fs = std::filesystem;
 
@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     inputStart = Clock::now().time_since_epoch().count();
     ++inputNo;
     {
-        Vexa vx(fuzz::nullOut(), in);
+        Session vx(fuzz::nullOut(), in);
         fuzz::guarded([&] {
             try {
                 if (script.empty()) {

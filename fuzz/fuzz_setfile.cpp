@@ -3,7 +3,7 @@
 
 #include "formats/setfiles.h"
 #include "harness.h"
-#include "language/variables.h"
+#include "factbase/variables.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     fuzz::enterSandbox();
@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 namespace {
-std::vector<std::string> texts(Vexa& vx, const char* set) {
+std::vector<std::string> texts(Session& vx, const char* set) {
     std::vector<std::string> r;
     if (!isSetVar(vx, set)) return r;
     for (int n : findSetValue(vx, set).items()) r.emplace_back(vx.names.numName(n));
@@ -22,7 +22,7 @@ std::vector<std::string> texts(Vexa& vx, const char* set) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::writeFile("in.set", {reinterpret_cast<const char*>(data), size});
     std::istringstream in;
-    Vexa vx(fuzz::nullOut(), in);
+    Session vx(fuzz::nullOut(), in);
     fuzz::guarded([&] {
         getset(vx, "S", SetFilePath{"in.set", "in.set"});
         putset(vx, "S", SetFilePath{"out.set", "out.set"});

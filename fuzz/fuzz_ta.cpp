@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::writeFile("b.ta", all.substr(cut + sep.size()));
     }
     std::istringstream in;
-    Vexa vx(fuzz::nullOut(), in);
+    Session vx(fuzz::nullOut(), in);
     fuzz::guarded([&] {
         getta(vx, "a.ta", true);
         putta(vx, "out.ta");
@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::runLine(vx, {"putgraxschema", "\"schema.gx\""});
         // What putta wrote must read back; it need not read back the same (an edge entity
         // adds its edge tuple at every read), so there is no comparison.
-        Vexa again(fuzz::nullOut(), in);
+        Session again(fuzz::nullOut(), in);
         getta(again, "out.ta", true);
         putta(again, "out2.ta");
         getta(vx, "a.ta", false);

@@ -112,14 +112,14 @@ std::ostream& nullOut() {
     return os;
 }
 
-void runLine(Vexa& vx, std::vector<std::string> words) {
+void runLine(Session& vx, std::vector<std::string> words) {
     std::string reason;
     Params params;
     LoopCtx ctx{interactiveStream, reason, params, words};
     dispatchLine(vx, ctx);
 }
 
-std::vector<std::string> storeText(Vexa& vx) {
+std::vector<std::string> storeText(Session& vx) {
     std::vector<std::string> r;
     r.reserve(static_cast<size_t>(vx.db.DBSize));
     for (int i = 1; i <= vx.db.DBSize; ++i) {

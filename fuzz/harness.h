@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "interpreter/vexa.h"
+#include "interpreter/session.h"
 
 namespace fuzz {
 
@@ -36,10 +36,10 @@ template <class Fn>
 int guarded(Fn fn);
 
 // Dispatches one command line, as the command loop would.
-void runLine(Vexa& vx, std::vector<std::string> words);
+void runLine(Session& vx, std::vector<std::string> words);
 
 // Every stored tuple as text, in store order; for comparing two fact bases.
-std::vector<std::string> storeText(Vexa& vx);
+std::vector<std::string> storeText(Session& vx);
 
 // Aborts with a message when a round trip lost or changed data.
 void check(bool ok, const char* what);

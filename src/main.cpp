@@ -8,6 +8,6 @@ int main(int argc, char** argv) {
     static char buffer[1 << 16];
     std::cout.rdbuf()->pubsetbuf(buffer, sizeof buffer);
     std::cin.tie(nullptr);
-    Vexa vx(std::cout, std::cin);
+    Session vx(std::cout, std::cin);
     return runMain(vx, argc, argv);
 }

@@ -16,7 +16,7 @@
 #include "engine/engine.h"
 #include "factbase/sorting.h"
 #include "formats/rsf.h"
-#include "interpreter/vexa.h"
+#include "interpreter/session.h"
 
 namespace {
 
@@ -36,7 +36,7 @@ std::vector<std::string> split(const std::string& s, char sep) {
 
 // Runs one operation; returns its result size, or -1 for an unknown operation. `given` is
 // the set of a projection, read beforehand.
-long long runOp(Vexa& vx, const std::string& op, const std::string& a, const std::string& b, const Set& given) {
+long long runOp(Session& vx, const std::string& op, const std::string& a, const std::string& b, const Set& given) {
     const int r1 = vx.names.nameNum(a);
     const int r2 = vx.names.nameNum(b.empty() ? a : b);
     const int r0 = vx.names.nameNum("bench#result");
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     }
     std::ostringstream sink;  // the load's report, growth announcements and the like
     std::istringstream none;
-    Vexa vx(sink, none);
+    Session vx(sink, none);
     getdb(vx, argv[1], true);
     if (vx.db.DBSize == 0) {
         std::cerr << "nothing read from " << argv[1] << '\n';

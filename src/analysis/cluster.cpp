@@ -1,34 +1,20 @@
 // Clustering entities into subsystems (cluster) and choosing a new parent subsystem (adopt).
 #include <unordered_map>
 
+#include "factbase/core.h"
 #include "analysis/analysis.h"
 #include "analysis/relgraph.h"
 #include "engine/engine.h"
 #include "factbase/marks.h"
-#include "interpreter/commands.h"
 #include "language/values.h"
 
 namespace {
 constexpr int largeCluster = 20;  // covered sets this big still let their members try on their own
 }
 
-bool cmdCluster(Vexa& vx, LoopCtx& c) {
-    const Words& w = c.words;
-    const int R = vx.names.nameNum(w[2]);
-    const int Y = vx.names.nameNum(w[3]);
-    const int Ytmp = vx.names.nameNum(w[3] + "tmp");
-    SetRef z = evalSet(vx, w[4]);
-    if (z->empty()) {
-        vx.out << "***Error: cluster needs a root: the set '" << w[4] << "' is empty\n";
-        return true;
-    }
-    const std::string rootName = vx.names.numNameStr(z->at(0));
-    registerRelation(vx, Y);
-    registerRelation(vx, Ytmp);
-    SetRef x = evalSet(vx, w[1]);
-
+void cluster(Core& vx, const Set& x, int R, int Y, int Ytmp, const std::string& rootName) {
     // The objects still to try, in X's order: the first one not yet removed leads.
-    const std::vector<int> objs = x->items();
+    const std::vector<int> objs = x.items();
     NameMarks removed(vx.marks);
     RelGraph g(vx, R);
     for (size_t next = 0;;) {
@@ -48,11 +34,10 @@ bool cmdCluster(Vexa& vx, LoopCtx& c) {
         const int cluster = vx.names.nameNum(vx.names.numNameStr(rootFile) + ".ss");
         for (int e : *set2) insertDB(vx, cluster, Ytmp, e);
     }
-    makeTree(vx, *x, Y, Ytmp, rootName);
-    return true;
+    makeTree(vx, x, Y, Ytmp, rootName);
 }
 
-int interface_count(Vexa& vx, const Set& s) {
+int interface_count(Core& vx, const Set& s) {
     NameMarks inS(vx.marks), counted(vx.marks);
     for (int x : s) inS.set(x);
     int count = 0;
@@ -66,7 +51,7 @@ int interface_count(Vexa& vx, const Set& s) {
     return count;
 }
 
-bool interface_grows(Vexa& vx, std::string_view ss, std::string_view file) {
+bool interface_grows(Core& vx, std::string_view ss, std::string_view file) {
     SetPtr ssSet = evalSetAsTemp(vx, ss);
     SetPtr fileSet = evalSetAsTemp(vx, file);
     SetPtr contents = srcDotRel(vx, *ssSet, "contain");
@@ -75,21 +60,12 @@ bool interface_grows(Vexa& vx, std::string_view ss, std::string_view file) {
     return interface_count(vx, *reduced) >= interface_count(vx, *contents);
 }
 
-bool cmdAdopt(Vexa& vx, LoopCtx& c) {
-    const Words& w = c.words;
-    SetRef O = evalSet(vx, w[3]);
-    SetRef S = evalSet(vx, w[5]);
-    SetRef P = evalSet(vx, w[6]);
-    if (O->empty()) {
-        vx.out << "***Error: adopt needs an orphan: the set '" << w[3] << "' is empty\n";
-        return true;
-    }
+int adoptParent(Core& vx, int o, const Set& S, const Set& P, std::string_view relName) {
     const int contain = vx.names.nameNum("contain");
     const int prefix = vx.names.nameNum("prefix");
     const int refugees = vx.names.nameNum("REFUGEES.ss");
     const int support = vx.names.nameNum("support.ss");
-    const int R = vx.names.nameNum(w[4]);
-    const int o = O->at(0);
+    const int R = vx.names.nameNum(relName);
     const std::string oName = vx.names.numNameStr(o);
     const TupleStore& db = vx.db;
 
@@ -112,7 +88,7 @@ bool cmdAdopt(Vexa& vx, LoopCtx& c) {
     int parent = current;
     if (lookForFather) {
         bool adopted = false;
-        for (int prfx : *P) {
+        for (int prfx : P) {
             const std::string_view prfxName = vx.names.numName(prfx);
             if (!(prfxName.size() < oName.size() && isPrefix(prfxName, oName))) continue;
             // A prefix nobody claims leaves the choice to the vote.
@@ -128,7 +104,7 @@ bool cmdAdopt(Vexa& vx, LoopCtx& c) {
         if (!adopted) {
             // One vote per R tuple into S for its source; the table grows with the voters.
             NameMarks inS(vx.marks);
-            for (int x : *S) inS.set(x);
+            for (int x : S) inS.set(x);
             std::vector<std::pair<int, int>> votes;  // name, count; order of first vote
             std::unordered_map<int, size_t> entry;
             for (int p : relPositions(vx, R)) {
@@ -156,6 +132,5 @@ bool cmdAdopt(Vexa& vx, LoopCtx& c) {
             }
         }
     }
-    assignSetVar(vx, w[0], newSingletonSet(parent));
-    return true;
+    return parent;
 }

@@ -1,11 +1,10 @@
 // Covered sets: what a set of entities reaches through a relation and alone uses.
+#include "factbase/core.h"
 #include "analysis/analysis.h"
 #include "analysis/relgraph.h"
 #include "factbase/marks.h"
-#include "interpreter/commands.h"
-#include "language/values.h"
 
-SetPtr coveredSetIn(Vexa& vx, const Set& covering, RelGraph& g) {
+SetPtr coveredSetIn(Core& vx, const Set& covering, RelGraph& g) {
     putLabelledList(vx, vx.out, covering, "Make covered set for", true);
     g.refresh();
     SetPtr res = sameSet(covering);
@@ -52,16 +51,7 @@ SetPtr coveredSetIn(Vexa& vx, const Set& covering, RelGraph& g) {
     }
 }
 
-SetPtr coveredSet(Vexa& vx, const Set& covering, std::string_view relName) {
+SetPtr coveredSet(Core& vx, const Set& covering, std::string_view relName) {
     RelGraph g(vx, vx.names.nameNum(relName));
     return coveredSetIn(vx, covering, g);
-}
-
-bool cmdCover(Vexa& vx, LoopCtx& c) {
-    const Words& w = c.words;
-    if (w[1] == "=") vx.out << "***Please replace = by :=\n";
-    SetRef x = evalSet(vx, w[3]);
-    SetPtr res = coveredSet(vx, *x, w[4]);
-    assignSetVar(vx, w[0], std::move(res));
-    return true;
 }

@@ -7,8 +7,8 @@
 #include <unordered_map>
 
 #include "analysis/analysis.h"
+#include "factbase/core.h"
 #include "factbase/sorting.h"
-#include "interpreter/commands.h"
 
 namespace {
 
@@ -53,7 +53,7 @@ void setBit(std::vector<uint64_t>& w, int d) { w[(d - 1) / 64] |= uint64_t{1} <<
 
 }  // namespace
 
-void domination(Vexa& vx, std::string_view relText) {
+void domination(Core& vx, std::string_view relText) {
     TupleStore& db = vx.db;
     const int rel = vx.names.nameNum(relText);
     const int root = vx.names.nameNum("artificial_node_n0");
@@ -101,7 +101,7 @@ void domination(Vexa& vx, std::string_view relText) {
         predSet.resize(static_cast<size_t>(n) + 1);
     } catch (const std::bad_alloc&) {
         vx.out << "***Sorry, out of memory [in domination]\n";
-        vx.fatalExit(1);
+        throw FatalStop{1};
     }
     for (int k = 1; k <= n; ++k)
         if (k % 100 == 0) vx.out << k << '\n';
@@ -167,9 +167,4 @@ void domination(Vexa& vx, std::string_view relText) {
     for (int k = 1; k <= n; ++k)
         dom->forEach(k, [&](int d) { insertDB(vx, allNodeSet[d - 1], dominate, allNodeSet[k - 1]); });
     registerRelation(vx, dominate);
-}
-
-bool cmdCreateDomination(Vexa& vx, LoopCtx& c) {
-    domination(vx, c.words[1]);
-    return true;
 }

@@ -1,4 +1,5 @@
 // Adjacency of one relation and projections through it, for the analysis commands.
+#include "factbase/core.h"
 #include "analysis/relgraph.h"
 
 #include <algorithm>
@@ -6,7 +7,7 @@
 #include "factbase/marks.h"
 #include "factbase/sorting.h"
 
-RelGraph::RelGraph(Vexa& vx, int rel) : vx_(vx), rel_(rel) { build(); }
+RelGraph::RelGraph(Core& vx, int rel) : vx_(vx), rel_(rel) { build(); }
 
 void RelGraph::refresh() {
     if (static_cast<size_t>(relCount(vx_, rel_)) != built_) build();
@@ -36,7 +37,7 @@ std::span<const int> RelGraph::lookup(const std::vector<int>& keys, const std::v
     return {vals.data() + (lo - keys.begin()), static_cast<size_t>(hi - lo)};
 }
 
-SetPtr projectForward(Vexa& vx, const RelGraph& g, const Set& s) {
+SetPtr projectForward(Core& vx, const RelGraph& g, const Set& s) {
     NameMarks seen(vx.marks);
     std::vector<int> found;
     for (int x : s)

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "factbase/tuplestore.h"
-#include "interpreter/vexa.h"
+#include "factbase/core.h"
 
 // Both directions of one relation, sorted once, so that the repeated projections of small
 // sets (covered sets, clustering) cost their neighbourhood rather than a pass over the store.
 class RelGraph {
 public:
-    RelGraph(Vexa& vx, int rel);
+    RelGraph(Core& vx, int rel);
     // Picks up tuples of the relation appended since the graph was built.
     void refresh();
     // Targets of the tuples with this source, and sources of the tuples with this target,
@@ -23,7 +23,7 @@ public:
 private:
     void build();
     static std::span<const int> lookup(const std::vector<int>& keys, const std::vector<int>& vals, int k);
-    Vexa& vx_;
+    Core& vx_;
     int rel_;
     size_t built_ = 0;  // tuples of the relation when built
     std::vector<int> fKey_, fVal_, bKey_, bVal_;
@@ -31,8 +31,8 @@ private:
 
 // s . R as a set in name-number order. Past the set capacity it keeps the first names and
 // says so, as every projection does.
-SetPtr projectForward(Vexa& vx, const RelGraph& g, const Set& s);
+SetPtr projectForward(Core& vx, const RelGraph& g, const Set& s);
 
 // The covered set of `covering` through the graph's relation (see coveredSet), for callers
 // that compute many of them over one relation.
-SetPtr coveredSetIn(Vexa& vx, const Set& covering, RelGraph& g);
+SetPtr coveredSetIn(Core& vx, const Set& covering, RelGraph& g);

@@ -1,7 +1,7 @@
 // Repair of names that an extractor marked with carets (fixfix).
+#include "factbase/core.h"
 #include "analysis/analysis.h"
 #include "analysis/relgraph.h"
-#include "interpreter/commands.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ std::string_view cleaned(std::string_view name) {
 
 }  // namespace
 
-void fixfix(Vexa& vx) {
+void fixfix(Core& vx) {
     NameTable& names = vx.names;
     const int call = names.nameNum("call"), fetch = names.nameNum("fetch"), store = names.nameNum("store");
     const int filedcl = names.nameNum("filedcl"), filedef = names.nameNum("filedef");
@@ -33,9 +33,4 @@ void fixfix(Vexa& vx) {
         db.DBTrg[i] = names.nameNum(trg);
         return trg.find('^') != std::string::npos;
     });
-}
-
-bool cmdFixfix(Vexa& vx, LoopCtx&) {
-    fixfix(vx);
-    return true;
 }

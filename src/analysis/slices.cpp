@@ -1,17 +1,16 @@
-// Slices and set-driven deletions (delset, delsetset, delsetsetkeep, slice, wslice) and addset.
+// Slices and set-driven deletions (delset, delsetset, delsetsetkeep, slice, wslice).
 #include <cstdio>
 
+#include "factbase/core.h"
 #include "analysis/analysis.h"
 #include "analysis/relgraph.h"
 #include "factbase/marks.h"
-#include "interpreter/commands.h"
-#include "language/values.h"
 
 namespace {
 
 // The scan every deleting command shares: progress lines, the rule, the verbal summary.
 template <class Rule>
-void deleteTuplesWhere(Vexa& vx, Rule&& goes) {
+void deleteTuplesWhere(Core& vx, Rule&& goes) {
     const TupleStore& db = vx.db;
     const int deleted = compactStoreWhere(vx, 1, [&](int i) {
         if (vx.opt.progress && i % 1000 == 0) {
@@ -30,13 +29,13 @@ void markAll(NameMarks& m, const Set& s) {
 
 }  // namespace
 
-void removeSetFromDB(Vexa& vx, const Set& s) {
+void removeSetFromDB(Core& vx, const Set& s) {
     NameMarks in(vx.marks);
     markAll(in, s);
     deleteTuplesWhere(vx, [&](int src, int, int trg) { return in.test(src) || in.test(trg); });
 }
 
-void removeSetsFromDB(Vexa& vx, const Set& s1, const Set& s2, std::string_view keptRel) {
+void removeSetsFromDB(Core& vx, const Set& s1, const Set& s2, std::string_view keptRel) {
     const int kept = vx.names.nameNum(keptRel);
     NameMarks in1(vx.marks), in2(vx.marks);
     markAll(in1, s1);
@@ -44,46 +43,15 @@ void removeSetsFromDB(Vexa& vx, const Set& s1, const Set& s2, std::string_view k
     deleteTuplesWhere(vx, [&](int src, int rel, int trg) { return in1.test(src) && in2.test(trg) && rel != kept; });
 }
 
-void sliceSetFromDB(Vexa& vx, const Set& s) {
+void sliceSetFromDB(Core& vx, const Set& s) {
     NameMarks in(vx.marks);
     markAll(in, s);
     deleteTuplesWhere(vx, [&](int src, int, int trg) { return !in.test(src) || !in.test(trg); });
 }
 
-void wsliceSetFromDB(Vexa& vx, const Set& s) {
+void wsliceSetFromDB(Core& vx, const Set& s) {
     NameMarks in(vx.marks);
     markAll(in, s);
     deleteTuplesWhere(vx, [&](int src, int, int trg) { return !in.test(src) && !in.test(trg); });
 }
 
-// addset A B K: B := B + A when K is not empty.
-static void addset(Vexa& vx, const Words& w) {
-    SetRef a = evalSet(vx, w[1]);
-    SetRef k = evalSet(vx, w[3]);
-    SetPtr b = evalSetAsTemp(vx, w[2]);
-    if (!k->empty())
-        for (int x : *a) setInsert(vx, x, *b);
-    assignSetVar(vx, w[2], std::move(b));
-}
-
-bool cmdSlice(Vexa& vx, LoopCtx& c) {
-    const Words& w = c.words;
-    const std::string& cmd = w[0];
-    if (cmd == "addset") {
-        addset(vx, w);
-        return true;
-    }
-    SetRef s = evalSet(vx, w[1]);
-    if (cmd == "delset") {
-        removeSetFromDB(vx, *s);
-    } else if (cmd == "slice") {
-        sliceSetFromDB(vx, *s);
-    } else if (cmd == "wslice") {
-        wsliceSetFromDB(vx, *s);
-    } else {
-        SetRef t = evalSet(vx, w[2]);
-        // delsetset keeps no relation: the empty name is no relation's name.
-        removeSetsFromDB(vx, *s, *t, cmd == "delsetsetkeep" ? std::string_view(w[3]) : std::string_view());
-    }
-    return true;
-}

@@ -3,12 +3,12 @@
 #include <charconv>
 #include <unordered_map>
 
+#include "factbase/core.h"
 #include "analysis/analysis.h"
 #include "analysis/relgraph.h"
 #include "factbase/sorting.h"
-#include "interpreter/commands.h"
 
-void relTree(Vexa& vx, std::string_view rel) {
+void relTree(Core& vx, std::string_view rel) {
     const int r = vx.names.nameNum(rel);
     if (!isRelNum(vx, r)) {
         vx.out << "Sorry, " << rel << " is not a relation\n";
@@ -62,7 +62,7 @@ void relTree(Vexa& vx, std::string_view rel) {
     compactStore(vx, firstDead, dead);
 }
 
-void makeTree(Vexa& vx, const Set& objs, int rel, int tmpRel, std::string_view rootName) {
+void makeTree(Core& vx, const Set& objs, int rel, int tmpRel, std::string_view rootName) {
     // Cluster sizes; the tables grow with the number of clusters.
     std::unordered_map<int, int> clusterSize;
     for (int p : relPositions(vx, tmpRel)) ++clusterSize[vx.db.DBSrc[p]];
@@ -86,9 +86,4 @@ void makeTree(Vexa& vx, const Set& objs, int rel, int tmpRel, std::string_view r
         insertDB(vx, vx.names.nameNum(rootName), rel, top);
     }
     deleteRelation(vx, vx.names.numNameStr(tmpRel));
-}
-
-bool cmdTree(Vexa& vx, LoopCtx& c) {
-    relTree(vx, c.words[1]);
-    return true;
 }

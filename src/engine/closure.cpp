@@ -5,7 +5,7 @@
 #include "engine/enginecore.h"
 #include "engine/engine.h"
 #include "factbase/sorting.h"
-#include "interpreter/vexa.h"
+#include "factbase/core.h"
 
 using engine::KeyPos;
 using engine::pairKey;
@@ -44,7 +44,7 @@ Successors successorsOf(const std::vector<KeyPos>& bySrc, const std::vector<int>
 
 }  // namespace
 
-void transitiveClosure2(Vexa& vx, int R0, int R1) {
+void transitiveClosure2(Core& vx, int R0, int R1) {
     vx.names.nameNum("S ");
     vx.names.nameNum("U ");
     vx.names.nameNum("P ");
@@ -113,14 +113,9 @@ void transitiveClosure2(Vexa& vx, int R0, int R1) {
         engine::reserveTuples(vx, oldDBSize + resultCount + static_cast<long long>(delta.size()) + products);
         engine::sortLine(vx, static_cast<long long>(delta.size()), t0);
         engine::sortLine(vx, static_cast<long long>(delta.size()), t0);
-        {
-            const size_t at = static_cast<size_t>(appendTuples(vx, delta.size()));
-            for (size_t i = 0; i < delta.size(); ++i) {
-                db.DBRel[at + i] = R0;
-                db.DBSrc[at + i] = engine::keyHi(delta[i]);
-                db.DBTrg[at + i] = engine::keyLo(delta[i]);
-            }
-        }
+        appendPairs(vx, R0, delta.size(), [&](size_t i) {
+            return std::pair(engine::keyHi(delta[i]), engine::keyLo(delta[i]));
+        });
         resultCount += static_cast<long long>(delta.size());
         engine::sortLine(vx, products, t0);
         engine::sortLine(vx, products, t0);
@@ -146,7 +141,7 @@ void transitiveClosure2(Vexa& vx, int R0, int R1) {
     registerRelation(vx, R0);
 }
 
-void reflexiveTransitiveClosure(Vexa& vx, int R0, int R1) {
+void reflexiveTransitiveClosure(Core& vx, int R0, int R1) {
     TupleStore& db = vx.db;
     const int oldDBSize = db.DBSize;
     transitiveClosure2(vx, R0, R1);

@@ -7,7 +7,7 @@
 
 #include "engine/enginecore.h"
 #include "engine/engine.h"
-#include "interpreter/vexa.h"
+#include "factbase/core.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ void sortByLink(std::vector<uint64_t>& v, uint32_t maxLink) {
 }
 
 // The relation's tuples keyed by one column, in that column's order, ties in store order.
-std::vector<uint64_t> byColumn(Vexa& vx, int rel, const Column& column, const Column& other) {
+std::vector<uint64_t> byColumn(Core& vx, int rel, const Column& column, const Column& other) {
     const Column& pos = relPositions(vx, rel);
     std::vector<uint64_t> v(pos.size());
     uint32_t maxLink = 0;
@@ -69,7 +69,7 @@ struct Run {
 
 }  // namespace
 
-void relComposition(Vexa& vx, int R0, int R1, int R2) {
+void relComposition(Core& vx, int R0, int R1, int R2) {
     TupleStore& db = vx.db;
     const long long oldDBSize = db.DBSize;
     const std::vector<uint64_t> a = byColumn(vx, R1, db.DBTrg, db.DBSrc);  // link, source
@@ -132,14 +132,11 @@ void relComposition(Vexa& vx, int R0, int R1, int R2) {
         }
         fresh.flush();
     }
-    {
-        const size_t at = static_cast<size_t>(appendTuples(vx, kept.size()));
-        for (size_t i = 0, k = kept.size(); k-- > 0; ++i) {
-            db.DBRel[at + i] = R0;
-            db.DBSrc[at + i] = engine::keyHi(kept[k]);
-            db.DBTrg[at + i] = engine::keyLo(kept[k]);
-        }
-    }
+    // kept holds the result backwards.
+    appendPairs(vx, R0, kept.size(), [&](size_t i) {
+        const uint64_t key = kept[kept.size() - 1 - i];
+        return std::pair(engine::keyHi(key), engine::keyLo(key));
+    });
 
     engine::verbalAdded(vx, produced, oldDBSize + produced);
     registerRelation(vx, R0);

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <new>
 
-#include "interpreter/vexa.h"
+#include "factbase/core.h"
 
 namespace engine {
 
@@ -211,22 +211,22 @@ void NameIntMap::put(int name, int value) {
     }
 }
 
-void reserveTuples(Vexa& vx, long long size) {
+void reserveTuples(Core& vx, long long size) {
     // Positions are 32-bit: beyond that no store could hold the tuples anyway.
     constexpr long long cap = 2147483647LL - 100000;
     if (size > cap) size = cap;
     while (vx.db.DBMax < size) increaseDB(vx);
 }
 
-void sortLine(Vexa& vx, long long n, long long t0) {
+void sortLine(Core& vx, long long n, long long t0) {
     if (vx.opt.timing) vx.out << " Pigeon hole sort time [" << n << "]: " << vx.secondsSince(t0) << '\n';
 }
 
-void verbalAdded(Vexa& vx, long long n, long long dbSize) {
+void verbalAdded(Core& vx, long long n, long long dbSize) {
     if (vx.opt.verbal) vx.out << "   Added " << n << " tuples. DBSize is " << dbSize << '\n';
 }
 
-void putPadded(Vexa& vx, std::string_view text, size_t width) {
+void putPadded(Core& vx, std::string_view text, size_t width) {
     vx.out << text;
     for (size_t i = text.size(); i < width; ++i) vx.out << ' ';
 }

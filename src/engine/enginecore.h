@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-struct Vexa;
+struct Core;
 
 namespace engine {
 
@@ -155,12 +155,12 @@ private:
 };
 // Announces the capacity growth the store would go through to hold `size` tuples,
 // for results whose scratch or duplicate copies are never materialised.
-void reserveTuples(Vexa& vx, long long size);
+void reserveTuples(Core& vx, long long size);
 // The timing line of one ordering pass over n entries, when `option timing` is on.
-void sortLine(Vexa& vx, long long n, long long t0);
+void sortLine(Core& vx, long long n, long long t0);
 // "   Added n tuples. DBSize is N", when `option verbal` is on.
-void verbalAdded(Vexa& vx, long long n, long long dbSize);
+void verbalAdded(Core& vx, long long n, long long dbSize);
 // Pads a text with blanks to the width (longer texts stay whole).
-void putPadded(Vexa& vx, std::string_view text, size_t width);
+void putPadded(Core& vx, std::string_view text, size_t width);
 
 }  // namespace engine

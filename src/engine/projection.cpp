@@ -5,12 +5,12 @@
 
 #include "engine/enginecore.h"
 #include "engine/engine.h"
-#include "interpreter/vexa.h"
+#include "factbase/core.h"
 
 namespace {
 
 // Names reached from the members of s through the relation, `from` -> `to` columns.
-SetPtr project(Vexa& vx, const Set& s, std::string_view rel, bool forward) {
+SetPtr project(Core& vx, const Set& s, std::string_view rel, bool forward) {
     const int R = vx.names.nameNum(rel);
     SetPtr result = newEmptySet();
     if (!isRelNum(vx, R)) {
@@ -56,11 +56,11 @@ SetPtr project(Vexa& vx, const Set& s, std::string_view rel, bool forward) {
 
 }  // namespace
 
-SetPtr srcDotRel(Vexa& vx, const Set& s, std::string_view rel) { return project(vx, s, rel, true); }
+SetPtr srcDotRel(Core& vx, const Set& s, std::string_view rel) { return project(vx, s, rel, true); }
 
-SetPtr relDotTrg(Vexa& vx, std::string_view rel, const Set& s) { return project(vx, s, rel, false); }
+SetPtr relDotTrg(Core& vx, std::string_view rel, const Set& s) { return project(vx, s, rel, false); }
 
-void assignRelSubtractID(Vexa& vx, std::string_view R0, std::string_view R1) {
+void assignRelSubtractID(Core& vx, std::string_view R0, std::string_view R1) {
     const int r0 = vx.names.nameNum(R0);
     const int r1 = vx.names.nameNum(R1);
     const std::vector<int> pos = relPositionsCopy(vx, r1);  // a copy: R0 may be R1
@@ -81,7 +81,7 @@ void assignRelSubtractID(Vexa& vx, std::string_view R0, std::string_view R1) {
     registerRelation(vx, r0);
 }
 
-void addCrossProduct(Vexa& vx, const Set& left, int relName, const Set& right) {
+void addCrossProduct(Core& vx, const Set& left, int relName, const Set& right) {
     const long long product = static_cast<long long>(left.size()) * right.size();
     if (vx.db.DBSize + product > 2147483647LL - 100000) {
         vx.out << "***Error: cross product of " << product << " tuples is too big for the tuple store\n";

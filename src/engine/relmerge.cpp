@@ -4,14 +4,14 @@
 
 #include "engine/enginecore.h"
 #include "engine/engine.h"
-#include "interpreter/vexa.h"
+#include "factbase/core.h"
 
 using engine::KeyPos;
 
 namespace {
 
 // The relation's tuples as (pair, position) in pair order, copies in store order.
-std::vector<KeyPos> pairsInOrder(Vexa& vx, int rel) {
+std::vector<KeyPos> pairsInOrder(Core& vx, int rel) {
     const Column& pos = relPositions(vx, rel);
     std::vector<KeyPos> v;
     v.reserve(pos.size());
@@ -26,7 +26,7 @@ std::vector<KeyPos> pairsInOrder(Vexa& vx, int rel) {
 
 }  // namespace
 
-void relMerge(Vexa& vx, std::string_view op, int R0, int R1, int R2, bool& excessOnLeft,
+void relMerge(Core& vx, std::string_view op, int R0, int R1, int R2, bool& excessOnLeft,
               bool& excessOnRight) {
     excessOnLeft = excessOnRight = false;
     const bool inter = op == "^", diff = op == "-";
@@ -71,17 +71,17 @@ void relMerge(Vexa& vx, std::string_view op, int R0, int R1, int R2, bool& exces
     registerRelation(vx, R0);
 }
 
-void relIntersection(Vexa& vx, int R0, int R1, int R2) {
+void relIntersection(Core& vx, int R0, int R1, int R2) {
     bool l = false, r = false;
     relMerge(vx, "^", R0, R1, R2, l, r);
 }
 
-void relDifference(Vexa& vx, int R0, int R1, int R2) {
+void relDifference(Core& vx, int R0, int R1, int R2) {
     bool l = false, r = false;
     relMerge(vx, "-", R0, R1, R2, l, r);
 }
 
-bool relComparison(Vexa& vx, std::string_view op, int R1, int R2) {
+bool relComparison(Core& vx, std::string_view op, int R1, int R2) {
     bool L = false, R = false;
     relMerge(vx, op, 0, R1, R2, L, R);
     if (op == "==" || op == "=") return !L && !R;

@@ -3,11 +3,11 @@
 
 #include "engine/enginecore.h"
 #include "engine/engine.h"
-#include "interpreter/vexa.h"
+#include "factbase/core.h"
 
 namespace {
 
-void putTuple(Vexa& vx, int p) {
+void putTuple(Core& vx, int p) {
     checkInterrupt();
     vx.out << INDENT;
     engine::putPadded(vx, vx.names.numName(vx.db.DBSrc[p]), 14);
@@ -16,7 +16,7 @@ void putTuple(Vexa& vx, int p) {
 
 }  // namespace
 
-void putRel(Vexa& vx, std::string_view rel) {
+void putRel(Core& vx, std::string_view rel) {
     const int R = vx.names.nameNum(rel);
     if (isTempName(rel))
         vx.out << "Relation:\n";
@@ -30,7 +30,7 @@ void putRel(Vexa& vx, std::string_view rel) {
         vx.out << INDENT << INDENT << pos.size() << " tuples\n";
 }
 
-void putRelSample(Vexa& vx, std::string_view rel, int startPos, int sampleSize) {
+void putRelSample(Core& vx, std::string_view rel, int startPos, int sampleSize) {
     const int R = vx.names.nameNum(rel);
     vx.out << "Relation " << rel << ":\n";
     const Column& pos = relPositions(vx, R);

@@ -3,19 +3,19 @@
 #include <algorithm>
 
 #include "engine/engine.h"
-#include "interpreter/vexa.h"
+#include "factbase/core.h"
 
 namespace {
 
 // Replaces the set's members by the names found (exactly those marked), in name-number order.
-void takeSorted(Vexa& vx, Set& into, std::vector<int> names, const NameMarks& marked) {
+void takeSorted(Core& vx, Set& into, std::vector<int> names, const NameMarks& marked) {
     sortNameNumbers(names, marked, vx.names.nameCount());
     into.assign(std::move(names));
 }
 
 }  // namespace
 
-Set& setAdd(Vexa& vx, Set& left, const Set& right) {
+Set& setAdd(Core& vx, Set& left, const Set& right) {
     NameMarks seen(vx.marks);
     std::vector<int> names;
     names.reserve(static_cast<size_t>(left.size() + right.size()));
@@ -33,7 +33,7 @@ Set& setAdd(Vexa& vx, Set& left, const Set& right) {
     return left;
 }
 
-Set& setIntersect(Vexa& vx, Set& left, const Set& right) {
+Set& setIntersect(Core& vx, Set& left, const Set& right) {
     NameMarks inRight(vx.marks), seen(vx.marks);
     for (int x : right) inRight.set(x);
     std::vector<int> names;
@@ -43,7 +43,7 @@ Set& setIntersect(Vexa& vx, Set& left, const Set& right) {
     return left;
 }
 
-Set& setSubtract(Vexa& vx, Set& left, const Set& right) {
+Set& setSubtract(Core& vx, Set& left, const Set& right) {
     NameMarks inRight(vx.marks), seen(vx.marks);
     for (int x : right) inRight.set(x);
     std::vector<int> names;
@@ -53,7 +53,7 @@ Set& setSubtract(Vexa& vx, Set& left, const Set& right) {
     return left;
 }
 
-bool setComparison(Vexa& vx, std::string_view op, const Set& left, const Set& right) {
+bool setComparison(Core& vx, std::string_view op, const Set& left, const Set& right) {
     NameMarks inLeft(vx.marks), seenRight(vx.marks);
     long long leftCount = 0, commonCount = 0;
     for (int x : left)
@@ -84,14 +84,14 @@ bool equalSets(const Set& left, const Set& right) {
     return true;
 }
 
-SetPtr subsetWithPrefix(Vexa& vx, std::string_view prefix, const Set& s) {
+SetPtr subsetWithPrefix(Core& vx, std::string_view prefix, const Set& s) {
     SetPtr result = newEmptySet();
     for (int x : s)
         if (isPrefix(prefix, vx.names.numName(x))) result->insertUnique(x);
     return result;
 }
 
-SetPtr subsetWithSuffix(Vexa& vx, std::string_view suffix, const Set& s) {
+SetPtr subsetWithSuffix(Core& vx, std::string_view suffix, const Set& s) {
     SetPtr result = newEmptySet();
     for (int x : s)
         if (isSuffix(suffix, vx.names.numName(x))) result->insertUnique(x);

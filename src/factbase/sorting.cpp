@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "factbase/tuplestore.h"
-#include "interpreter/vexa.h"
+#include "factbase/core.h"
 
 void stableSortByColumn(const int* contents, std::vector<int>& index) {
     const size_t n = index.size();
@@ -27,14 +27,14 @@ void stableSortByColumn(const int* contents, std::vector<int>& index) {
     }
 }
 
-void PigeonHoleSort(Vexa& vx, const int* contents, std::vector<int>& index) {
+void PigeonHoleSort(Core& vx, const int* contents, std::vector<int>& index) {
     const long long t0 = vx.clockMs();
     stableSortByColumn(contents, index);
     if (vx.opt.timing)
         vx.out << " Pigeon hole sort time [" << index.size() << "]: " << vx.secondsSince(t0) << '\n';
 }
 
-void deleteDuplicateTuples(Vexa& vx, int first) {
+void deleteDuplicateTuples(Core& vx, int first) {
     TupleStore& db = vx.db;
     const int last = db.DBSize;
     if (first <= 0 || first > last) return;

@@ -4,12 +4,12 @@
 
 #include "factbase/tuplestore.h"
 
-struct Vexa;
+struct Core;
 
 // Sorts index[0..n) (tuple positions) stably by contents[index[i]], ascending by name
 // number. Costs O(n) for large n (two 16-bit radix passes) and O(n log n) for small n,
 // never O(nameCount). Prints the timing line when `option timing` is on.
-void PigeonHoleSort(Vexa& vx, const int* contents, std::vector<int>& index);
+void PigeonHoleSort(Core& vx, const int* contents, std::vector<int>& index);
 // Same ordering without the timing line (internal helper for sorts that are not announced).
 void stableSortByColumn(const int* contents, std::vector<int>& index);
 inline void stableSortByColumn(const Column& contents, std::vector<int>& index) {
@@ -22,4 +22,4 @@ inline void stableSortByColumn(const std::vector<int>& contents, std::vector<int
 
 // Removes repeated tuples among positions first..DBSize; the last copy of each survives
 // and the survivors keep their order. Positions before `first` are never touched.
-void deleteDuplicateTuples(Vexa& vx, int first);
+void deleteDuplicateTuples(Core& vx, int first);

@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "factbase/core.h"
 #include "factbase/outofmemory.h"
 
-#include "interpreter/vexa.h"
+TupleStore& storeOf(Core& vx) { return vx.db; }
 
-void increaseDB(Vexa& vx) {
+void increaseDB(Core& vx) {
     TupleStore& db = vx.db;
     // Positions are 32-bit: past that the store cannot grow, as if memory had run out.
     if (db.DBMax > INT32_MAX - 100000) throw OutOfMemory("the tuple store");
@@ -16,7 +17,7 @@ void increaseDB(Vexa& vx) {
     vx.out << "***Vexa increasing max tuples (DB size) to: " << db.DBMax << '\n';
 }
 
-void insertDB(Vexa& vx, int src, int rel, int trg) {
+void insertDB(Core& vx, int src, int rel, int trg) {
     checkInterrupt();
     TupleStore& db = vx.db;
     if (db.DBSize == db.DBMax) increaseDB(vx);
@@ -28,7 +29,7 @@ void insertDB(Vexa& vx, int src, int rel, int trg) {
     ++db.DBSize;
 }
 
-int appendTuples(Vexa& vx, size_t n) {
+int appendTuples(Core& vx, size_t n) {
     checkInterrupt();
     TupleStore& db = vx.db;
     const int first = db.DBSize + 1;
@@ -52,17 +53,17 @@ int appendTuples(Vexa& vx, size_t n) {
     return first;
 }
 
-void emptyTuples(Vexa& vx) {
-    journalWillClear(vx);
+void emptyTuples(Core& vx) {
+    undoWillClear(vx);
     TupleStore& db = vx.db;
     db.DBSize = 0;
     db.DBRel.assign(1, 0);
     db.DBSrc.assign(1, 0);
     db.DBTrg.assign(1, 0);
-    invalidateRelIndex(vx);
+    dropRelIndex(db);
 }
 
-void cleardb(Vexa& vx) {
+void cleardb(Core& vx) {
     emptyTuples(vx);
     TupleStore& db = vx.db;
     db.DBRel.shrink_to_fit();
@@ -71,17 +72,17 @@ void cleardb(Vexa& vx) {
     db.relNames.clear();
 }
 
-bool isRelNum(const Vexa& vx, int rel) { return vx.db.relNames.contains(rel); }
+bool isRelNum(const Core& vx, int rel) { return vx.db.relNames.contains(rel); }
 
-bool isRel(Vexa& vx, std::string_view name) { return isRelNum(vx, vx.names.nameNum(name)); }
+bool isRel(Core& vx, std::string_view name) { return isRelNum(vx, vx.names.nameNum(name)); }
 
-void registerRelation(Vexa& vx, int rel) { listInsertUnique(vx, vx.db.relNames, rel); }
+void registerRelation(Core& vx, int rel) { listInsertUnique(vx, vx.db.relNames, rel); }
 
-void shouldBeSet(Vexa& vx, std::string_view name) {
+void shouldBeSet(Core& vx, std::string_view name) {
     if (!isSetVar(vx, name)) vx.out << "***Assuming '" << name << "' is a set\n";
 }
 
-void findRelationNames(Vexa& vx, int whereStart) {
+void findRelationNames(Core& vx, int whereStart) {
     TupleStore& db = vx.db;
     const long long t0 = vx.clockMs();
     if (vx.opt.optimize) {
@@ -104,9 +105,38 @@ void findRelationNames(Vexa& vx, int whereStart) {
     if (vx.opt.timing) vx.out << " Time to find relation names: " << vx.secondsSince(t0) << '\n';
 }
 
-void invalidateRelIndex(Vexa& vx) {
-    vx.db.relIndex.clear();
-    vx.db.indexedUpTo = 0;
+void dropRelIndex(TupleStore& db) {
+    db.relIndex.clear();
+    db.indexedUpTo = 0;
+}
+
+void rewriteSource(Core& vx, int pos, int name) {
+    undoTupleRewrite(vx, pos);
+    vx.db.DBSrc[pos] = name;
+}
+
+void rewriteTarget(Core& vx, int pos, int name) {
+    undoTupleRewrite(vx, pos);
+    vx.db.DBTrg[pos] = name;
+}
+
+void rewriteRelation(Core& vx, int pos, int rel) {
+    TupleStore& db = vx.db;
+    undoTupleRewrite(vx, pos);
+    db.DBRel[pos] = rel;
+    // The index is rebuilt lazily; once dropped, later rewrites find nothing to drop.
+    if (db.indexedUpTo >= pos) dropRelIndex(db);
+}
+
+void adoptColumns(Core& vx, Column&& rel, Column&& src, Column&& trg, int n) {
+    TupleStore& db = vx.db;
+    undoWillClear(vx);
+    while (db.DBMax < n) increaseDB(vx);
+    db.DBRel = std::move(rel);
+    db.DBSrc = std::move(src);
+    db.DBTrg = std::move(trg);
+    db.DBSize = n;
+    dropRelIndex(db);
 }
 
 static void extendIndex(TupleStore& db) {
@@ -126,7 +156,7 @@ static void extendIndex(TupleStore& db) {
     db.indexedUpTo = db.DBSize;
 }
 
-const Column& relPositions(Vexa& vx, int rel) {
+const Column& relPositions(Core& vx, int rel) {
     TupleStore& db = vx.db;
     if (db.indexedUpTo < db.DBSize) extendIndex(db);
     static const Column none;
@@ -134,12 +164,12 @@ const Column& relPositions(Vexa& vx, int rel) {
     return it == db.relIndex.end() ? none : it->second;
 }
 
-std::vector<int> relPositionsCopy(Vexa& vx, int rel) {
+std::vector<int> relPositionsCopy(Core& vx, int rel) {
     const Column& pos = relPositions(vx, rel);
     return std::vector<int>(pos.begin(), pos.end());
 }
 
-int relCount(Vexa& vx, int rel) { return static_cast<int>(relPositions(vx, rel).size()); }
+int relCount(Core& vx, int rel) { return static_cast<int>(relPositions(vx, rel).size()); }
 
 // Drops index entries at positions >= from, so they are re-read after a compaction.
 static void truncateIndex(TupleStore& db, int from) {
@@ -155,12 +185,12 @@ static void truncateIndex(TupleStore& db, int from) {
     db.indexedUpTo = from - 1;
 }
 
-TupleStore& compactionBegins(Vexa& vx, int from) {
-    journalWillChange(vx, from);
+TupleStore& compactionBegins(Core& vx, int from) {
+    undoWillChange(vx, from);
     return vx.db;
 }
 
-void compactionEnds(Vexa& vx, int firstRemoved, int removed) {
+void compactionEnds(Core& vx, int firstRemoved, int removed) {
     if (removed == 0) return;
     TupleStore& db = vx.db;
     // Positions below the first removed one never moved: the index stays valid up to there.
@@ -175,11 +205,11 @@ void truncateColumns(TupleStore& db, int size) {
     db.DBTrg.resize(static_cast<size_t>(size) + 1);
 }
 
-int compactStore(Vexa& vx, int from, const std::vector<char>& dead) {
+int compactStore(Core& vx, int from, const std::vector<char>& dead) {
     return compactStoreWhere(vx, from, [&](int i) { return dead[static_cast<size_t>(i - from)] != 0; });
 }
 
-void deleteRelationTuples(Vexa& vx, int rel, int startScan) {
+void deleteRelationTuples(Core& vx, int rel, int startScan) {
     TupleStore& db = vx.db;
     if (startScan < 1) startScan = 1;
     const Column& pos = relPositions(vx, rel);
@@ -189,7 +219,7 @@ void deleteRelationTuples(Vexa& vx, int rel, int startScan) {
     compactStoreWhere(vx, *it, [&](int i) { return db.DBRel[i] == rel; });
 }
 
-void deleteRelation(Vexa& vx, std::string_view name) {
+void deleteRelation(Core& vx, std::string_view name) {
     const int rel = vx.names.nameNum(name);
     if (!isRelNum(vx, rel)) return;
     vx.db.relNames.erase(rel);

@@ -4,10 +4,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/namelist.h"
 #include "factbase/bigvector.h"
+#include "factbase/interrupt.h"
+#include "factbase/namelist.h"
 
-struct Vexa;
+struct Core;
 
 struct TupleStore {
     // Columns, positions 1..DBSize; entry 0 is unused so positions read as in the listings.
@@ -22,50 +23,63 @@ struct TupleStore {
     int indexedUpTo = 0;
 };
 
-void insertDB(Vexa& vx, int src, int rel, int trg);
-inline void insertDBWithFile(Vexa& vx, int /*fileNo*/, int src, int rel, int trg) {
-    insertDB(vx, src, rel, trg);
-}
-void increaseDB(Vexa& vx);
-// Appends n tuples at once (for big results) and returns the position of the first; the
-// caller writes DBRel, DBSrc and DBTrg at positions first .. first + n - 1. Announces the
-// capacity growth as n insertDB calls would.
-int appendTuples(Vexa& vx, size_t n);
-void cleardb(Vexa& vx);
+// The store changes only through the functions below: each records what an interrupted
+// command must undo and keeps the relation index true, so callers never do either by hand.
+
+// The store of a core context (for the templates here, which see Core incomplete).
+TupleStore& storeOf(Core& vx);
+
+void insertDB(Core& vx, int src, int rel, int trg);
+void increaseDB(Core& vx);
+// Makes room for n tuples at the end (announcing the capacity growth as n insertDB calls
+// would) and returns the position of the first; appendPairs fills them.
+int appendTuples(Core& vx, size_t n);
+// Appends n tuples of one relation at once: pairAt(i), i = 0 .. n-1, gives the i-th
+// (source, target) pair. For big results: one growth of the columns, no per-tuple checks.
+template <class PairAt>
+void appendPairs(Core& vx, int rel, size_t n, PairAt&& pairAt);
+// In-place rewrites of one tuple's source, target or relation.
+void rewriteSource(Core& vx, int pos, int name);
+void rewriteTarget(Core& vx, int pos, int name);
+void rewriteRelation(Core& vx, int pos, int rel);
+// Replaces the (emptied) store by whole columns read elsewhere (a dump): n tuples at
+// positions 1..n, entry 0 unused.
+void adoptColumns(Core& vx, Column&& rel, Column&& src, Column&& trg, int n);
+void cleardb(Core& vx);
 // Empties the tuples but keeps the registered relation names (a replacing load).
-void emptyTuples(Vexa& vx);
-void findRelationNames(Vexa& vx, int whereStart);
-bool isRel(Vexa& vx, std::string_view name);  // interns the name
-bool isRelNum(const Vexa& vx, int rel);
-void registerRelation(Vexa& vx, int rel);     // insertIntoListUnique on relNames
-void shouldBeSet(Vexa& vx, std::string_view name);
-void deleteRelationTuples(Vexa& vx, int rel, int startScan);
-void deleteRelation(Vexa& vx, std::string_view name);
+void emptyTuples(Core& vx);
+void findRelationNames(Core& vx, int whereStart);
+bool isRel(Core& vx, std::string_view name);  // interns the name
+bool isRelNum(const Core& vx, int rel);
+void registerRelation(Core& vx, int rel);     // insertIntoListUnique on relNames
+void shouldBeSet(Core& vx, std::string_view name);
+void deleteRelationTuples(Core& vx, int rel, int startScan);
+void deleteRelation(Core& vx, std::string_view name);
 
 // Positions of the relation's tuples in store order, costing the relation's size
 // (plus any tuples appended since the last call), not the store's.
-const Column& relPositions(Vexa& vx, int rel);
+const Column& relPositions(Core& vx, int rel);
 // The same positions as a list of one's own (for callers that append while they read).
-std::vector<int> relPositionsCopy(Vexa& vx, int rel);
+std::vector<int> relPositionsCopy(Core& vx, int rel);
 // Cuts the store to its first `size` tuples (the columns' entries, not their capacity); the
-// relation index is the caller's to mend.
+// relation index is the caller's to mend (compaction and the undo log do).
 void truncateColumns(TupleStore& db, int size);
 // Number of tuples of the relation.
-int relCount(Vexa& vx, int rel);
+int relCount(Core& vx, int rel);
 // Remove the positions marked in `dead` (indexed by position, from `from` on) and
 // compact the store, keeping order. Returns the number removed.
-int compactStore(Vexa& vx, int from, const std::vector<char>& dead);
+int compactStore(Core& vx, int from, const std::vector<char>& dead);
 
 // The two ends of a compaction (compactStoreWhere): the first saves positions from `from` on
 // for an interrupt's undo; the second cuts the store and its index after `removed` deletions.
-TupleStore& compactionBegins(Vexa& vx, int from);
-void compactionEnds(Vexa& vx, int firstRemoved, int removed);
+TupleStore& compactionBegins(Core& vx, int from);
+void compactionEnds(Core& vx, int firstRemoved, int removed);
 
 // One pass over positions from..DBSize: `dies(i)` decides on tuple i (and may rewrite its
 // source and target first, not its relation); survivors move down in order. Returns the
 // number removed.
 template <class Dies>
-int compactStoreWhere(Vexa& vx, int from, Dies&& dies) {
+int compactStoreWhere(Core& vx, int from, Dies&& dies) {
     TupleStore& db = compactionBegins(vx, from);
     const int n = db.DBSize;
     int d = 0, firstRemoved = 0;
@@ -81,5 +95,17 @@ int compactStoreWhere(Vexa& vx, int from, Dies&& dies) {
     compactionEnds(vx, firstRemoved, d);
     return d;
 }
-// Call after writing DBRel in place (renaming relations): the index is rebuilt lazily.
-void invalidateRelIndex(Vexa& vx);
+// Forgets the relation index; it is rebuilt lazily from the columns.
+void dropRelIndex(TupleStore& db);
+
+template <class PairAt>
+void appendPairs(Core& vx, int rel, size_t n, PairAt&& pairAt) {
+    const size_t at = static_cast<size_t>(appendTuples(vx, n));
+    TupleStore& db = storeOf(vx);
+    for (size_t i = 0; i < n; ++i) {
+        const auto [src, trg] = pairAt(i);
+        db.DBRel[at + i] = rel;
+        db.DBSrc[at + i] = src;
+        db.DBTrg[at + i] = trg;
+    }
+}

@@ -1,4 +1,5 @@
 // Block input and buffered output for the file formats.
+#include "factbase/core.h"
 #include "formats/blockio.h"
 
 BlockReader::BlockReader(std::istream& in, size_t blockSize)

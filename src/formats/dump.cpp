@@ -1,5 +1,7 @@
 // The binary data-base dump: header, three tuple columns and fixed-size name records,
 // written and read as blocks in the machine's byte order.
+#include "factbase/core.h"
+#include "formats/fileaccess.h"
 #include "formats/dump.h"
 
 #include <algorithm>
@@ -8,9 +10,7 @@
 
 #include "formats/blockio.h"
 #include "formats/listfiles.h"
-#include "interpreter/commands.h"
-#include "language/values.h"
-#include "language/variables.h"
+#include "factbase/variables.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr char headerMark[4] = {'#', 'T', 'A', '#'};
 constexpr int recordsPerBlock = 256;
 
 // Writes names 1..nameCount as records: the text, a zero byte, zero filler.
-void writeNames(Vexa& vx, BufferedWriter& w) {
+void writeNames(Core& vx, BufferedWriter& w) {
     std::vector<char> block(static_cast<size_t>(recordsPerBlock) * dumpNameRecord);
     const int m = vx.names.nameCount();
     for (int first = 1; first <= m && w.ok(); first += recordsPerBlock) {
@@ -52,7 +52,7 @@ struct Dump {
 };
 
 // Reads and checks the dump. Prints the refusal and returns false on any fault.
-bool loadDump(Vexa& vx, std::ifstream& in, const std::string& fileName, Dump& d) {
+bool loadDump(Core& vx, std::ifstream& in, const std::string& fileName, Dump& d) {
     in.seekg(0, std::ios::end);
     const long long length = static_cast<long long>(in.tellg());
     in.seekg(0, std::ios::beg);
@@ -146,7 +146,7 @@ bool loadDump(Vexa& vx, std::ifstream& in, const std::string& fileName, Dump& d)
 
 }  // namespace
 
-void writedb(Vexa& vx, const std::string& fileName) {
+void writedb(Core& vx, const std::string& fileName) {
     vx.out << "Outputting (compressed): " << fileName << '\n';
     // A record holds at most 4095 bytes: refuse rather than write a dump that reads back
     // with a name cut short.
@@ -184,7 +184,7 @@ void writedb(Vexa& vx, const std::string& fileName) {
         reportWriteFailure(vx, fileName);
 }
 
-void readdb(Vexa& vx, const std::string& fileName) {
+void readdb(Core& vx, const std::string& fileName) {
     vx.out << "Inputting (compressed): " << fileName << '\n';
     auto f = openForRead(vx, fileName);
     if (!f) return;
@@ -196,16 +196,11 @@ void readdb(Vexa& vx, const std::string& fileName) {
     clearSetVars(vx);
     clearSTRINGVars(vx);
     cleardb(vx);
-    TupleStore& db = vx.db;
-    while (db.DBMax < d.n) increaseDB(vx);
-    db.DBRel.swap(d.rel);
-    db.DBSrc.swap(d.src);
-    db.DBTrg.swap(d.trg);
-    db.DBSize = d.n;
+    adoptColumns(vx, std::move(d.rel), std::move(d.src), std::move(d.trg), d.n);
+    const TupleStore& db = vx.db;
     if (vx.opt.timing) vx.out << " Time to read tuples: " << d.readTuplesTime << '\n';
     const long long t0 = vx.clockMs();
-    journalWillReplaceNames(vx);
-    vx.names.loadNames(d.names);
+    loadNameTable(vx, d.names);
     if (vx.opt.timing) {
         vx.out << " Time to read names: " << d.readNamesTime << '\n';
         vx.out << " Time to hash names: " << vx.secondsSince(t0) << '\n';
@@ -213,14 +208,4 @@ void readdb(Vexa& vx, const std::string& fileName) {
     findRelationNames(vx, 0);
     vx.out << "Read " << db.DBSize << " tuples and " << vx.names.nameCount() << " names from file " << fileName
            << '\n';
-}
-
-bool cmdWritedb(Vexa& vx, LoopCtx& c) {
-    writedb(vx, evalSTRING(vx, c.words[1]));
-    return true;
-}
-
-bool cmdReaddb(Vexa& vx, LoopCtx& c) {
-    readdb(vx, evalSTRING(vx, c.words[1]));
-    return true;
 }

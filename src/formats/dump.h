@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <string>
 
-struct Vexa;
+struct Core;
 
 constexpr int32_t compressedCode = 373737;
 constexpr int dumpNameRecord = 4095;
 
-void writedb(Vexa& vx, const std::string& fileName);
+void writedb(Core& vx, const std::string& fileName);
 // Replaces the whole working state by the dump, but only once the file has been checked
 // whole; a dump that fails a check leaves the state untouched.
-void readdb(Vexa& vx, const std::string& fileName);
+void readdb(Core& vx, const std::string& fileName);

@@ -1,24 +1,20 @@
-// File access helpers: the five ways to open a named file, one close, one failure message,
-// and the one-slot record of the file currently open.
+// File access helpers: the five ways to open a named file, one close, one failure message;
+// each keeps the core's one-slot record of the file currently open.
 #pragma once
 #include <fstream>
 #include <memory>
 #include <string>
 
-struct Vexa;
-
-struct FileAccess {
-    std::string lastFileName = "$$$$";
-};
+struct Core;
 
 // Each returns nullptr when the open fails (after printing the failure message).
-std::unique_ptr<std::ifstream> openForGet(Vexa& vx, const std::string& fileName);   // text input
-std::unique_ptr<std::ifstream> openForRead(Vexa& vx, const std::string& fileName);  // raw input
-std::unique_ptr<std::ofstream> openForPut(Vexa& vx, const std::string& fileName);   // text output
-std::unique_ptr<std::ofstream> openForWrite(Vexa& vx, const std::string& fileName); // raw output
-std::unique_ptr<std::ofstream> openForAppend(Vexa& vx, const std::string& fileName);
+std::unique_ptr<std::ifstream> openForGet(Core& vx, const std::string& fileName);   // text input
+std::unique_ptr<std::ifstream> openForRead(Core& vx, const std::string& fileName);  // raw input
+std::unique_ptr<std::ofstream> openForPut(Core& vx, const std::string& fileName);   // text output
+std::unique_ptr<std::ofstream> openForWrite(Core& vx, const std::string& fileName); // raw output
+std::unique_ptr<std::ofstream> openForAppend(Core& vx, const std::string& fileName);
 
 // Close and clear the record. For output, returns false when any write or the close
 // itself failed, so writers can report the failure instead of a summary.
-void closeFile(Vexa& vx, std::ifstream& f, const std::string& fileName);
-bool closeFile(Vexa& vx, std::ofstream& f, const std::string& fileName);
+void closeFile(Core& vx, std::ifstream& f, const std::string& fileName);
+bool closeFile(Core& vx, std::ofstream& f, const std::string& fileName);

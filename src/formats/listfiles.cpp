@@ -3,14 +3,15 @@
 
 #include <cstring>
 
+#include "factbase/core.h"
 #include "formats/blockio.h"
-#include "interpreter/vexa.h"
+#include "formats/fileaccess.h"
 
-void reportWriteFailure(Vexa& vx, const std::string& fileName) {
+void reportWriteFailure(Core& vx, const std::string& fileName) {
     vx.out << "***Error: Could not write file '" << fileName << "'\n";
 }
 
-bool fileToList(Vexa& vx, const std::string& fileName, std::vector<int>& words, size_t capacity) {
+bool fileToList(Core& vx, const std::string& fileName, std::vector<int>& words, size_t capacity) {
     words.clear();
     auto f = openForGet(vx, fileName);
     if (!f) return false;
@@ -55,7 +56,7 @@ bool fileToList(Vexa& vx, const std::string& fileName, std::vector<int>& words, 
     return true;
 }
 
-WriteResult listToFile(Vexa& vx, const std::vector<int>& words, const std::string& fileName) {
+WriteResult listToFile(Core& vx, const std::vector<int>& words, const std::string& fileName) {
     auto f = openForPut(vx, fileName);
     if (!f) return WriteResult::OpenFailed;
     bool ok;

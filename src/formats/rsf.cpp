@@ -1,4 +1,6 @@
 // RSF files: a block-reading tokenizer for triples, the aligned writer, and relation files.
+#include "factbase/core.h"
+#include "formats/fileaccess.h"
 #include "formats/rsf.h"
 
 #include <array>
@@ -13,8 +15,6 @@
 #include "formats/blockio.h"
 #include "formats/interncache.h"
 #include "formats/listfiles.h"
-#include "interpreter/commands.h"
-#include "language/values.h"
 
 namespace {
 
@@ -152,7 +152,7 @@ private:
     BlockReader& r_;
 };
 
-void reportFault(Vexa& vx, Fault f, const std::string& escape, const std::string& fileName, long line) {
+void reportFault(Core& vx, Fault f, const std::string& escape, const std::string& fileName, long line) {
     vx.out << "***Error: ";
     switch (f) {
     case Fault::Unclosed: vx.out << "Quoted name not closed on its line"; break;
@@ -168,7 +168,7 @@ void putPadded(std::ostream& os, std::string_view s, size_t width) {
     for (size_t i = s.size(); i < width; ++i) os << ' ';
 }
 
-void progressLine(Vexa& vx, long count, std::string_view rel, std::string_view src, std::string_view trg) {
+void progressLine(Core& vx, long count, std::string_view rel, std::string_view src, std::string_view trg) {
     char num[32];
     std::snprintf(num, sizeof num, "%5ld ", count);
     vx.out << num;
@@ -180,7 +180,7 @@ void progressLine(Vexa& vx, long count, std::string_view rel, std::string_view s
 
 // Sizes the columns once for the tuples a file is likely to hold, judged from its first
 // triples, so that a big load does not copy them over and over as they grow.
-void reserveColumns(Vexa& vx, size_t bytesRead, size_t triplesRead, size_t fileSize) {
+void reserveColumns(Core& vx, size_t bytesRead, size_t triplesRead, size_t fileSize) {
     if (triplesRead == 0 || bytesRead == 0) return;
     const double perTriple = static_cast<double>(bytesRead) / static_cast<double>(triplesRead);
     const size_t expected = static_cast<size_t>(static_cast<double>(fileSize) / perTriple * 1.1) + 16;
@@ -294,7 +294,7 @@ struct TripleBatch {
     }
 };
 
-void internBatch(Vexa& vx, const TripleBatch& b, InternCache& cache, long& count) {
+void internBatch(Core& vx, const TripleBatch& b, InternCache& cache, long& count) {
     constexpr size_t ahead = 12;  // tokens between a text prefetch and its use
     const size_t nt = b.toks.size();
     for (size_t j = 0; j < ahead && j < nt; ++j) cache.prefetchText(b.text(b.toks[j]), b.toks[j].h);
@@ -347,7 +347,7 @@ void quoteIfNeeded(std::string& s) {
     s.swap(q);
 }
 
-void getdb(Vexa& vx, const std::string& fileName, bool gettingDB) {
+void getdb(Core& vx, const std::string& fileName, bool gettingDB) {
     int whereStart = vx.db.DBSize;
     vx.out << "Inputting: " << fileName << '\n';
     auto f = openForGet(vx, fileName);
@@ -397,7 +397,7 @@ void getdb(Vexa& vx, const std::string& fileName, bool gettingDB) {
     findRelationNames(vx, whereStart);
 }
 
-void putdb(Vexa& vx, const std::string& fileName) {
+void putdb(Core& vx, const std::string& fileName) {
     vx.out << "Outputting: " << fileName << '\n';
     auto f = openForPut(vx, fileName);
     if (!f) {
@@ -439,7 +439,7 @@ void putdb(Vexa& vx, const std::string& fileName) {
         reportWriteFailure(vx, fileName);
 }
 
-void relToFile(Vexa& vx, std::string_view relWord, const std::string& fileName, bool append) {
+void relToFile(Core& vx, std::string_view relWord, const std::string& fileName, bool append) {
     const int rel = vx.names.nameNum(relWord);
     auto f = append ? openForAppend(vx, fileName) : openForPut(vx, fileName);
     if (!f) return;
@@ -459,29 +459,4 @@ void relToFile(Vexa& vx, std::string_view relWord, const std::string& fileName, 
     }
     ok = closeFile(vx, *f, fileName) && ok;
     if (!ok) reportWriteFailure(vx, fileName);
-}
-
-bool cmdGetdb(Vexa& vx, LoopCtx& c) {
-    getdb(vx, evalSTRING(vx, c.words[1]), true);
-    return true;
-}
-
-bool cmdAdddb(Vexa& vx, LoopCtx& c) {
-    getdb(vx, evalSTRING(vx, c.words[1]), false);
-    return true;
-}
-
-bool cmdPutdb(Vexa& vx, LoopCtx& c) {
-    putdb(vx, evalSTRING(vx, c.words[1]));
-    return true;
-}
-
-bool cmdRelToFile(Vexa& vx, LoopCtx& c) {
-    relToFile(vx, c.words[1], evalSTRING(vx, c.words[2]), false);
-    return true;
-}
-
-bool cmdAppendRelToFile(Vexa& vx, LoopCtx& c) {
-    relToFile(vx, c.words[1], evalSTRING(vx, c.words[2]), true);
-    return true;
 }

@@ -4,15 +4,15 @@
 #include <string>
 #include <string_view>
 
-struct Vexa;
+struct Core;
 
 // Reads an RSF file; replacing (getdb) or adding to (adddb) the fact base.
-void getdb(Vexa& vx, const std::string& fileName, bool gettingDB);
+void getdb(Core& vx, const std::string& fileName, bool gettingDB);
 // Writes the whole store as RSF, one aligned line per tuple.
-void putdb(Vexa& vx, const std::string& fileName);
+void putdb(Core& vx, const std::string& fileName);
 // Quotes the name when the RSF reader would not read it back as written, escaping inside
 // the quotes what the reader unescapes; other names stay as they are.
 void quoteIfNeeded(std::string& s);
 bool needsQuotes(std::string_view s);
 // Writes the tuples of relation `rel` as "rel src trg" lines, replacing or appending.
-void relToFile(Vexa& vx, std::string_view rel, const std::string& fileName, bool append);
+void relToFile(Core& vx, std::string_view rel, const std::string& fileName, bool append);

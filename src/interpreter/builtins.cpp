@@ -23,35 +23,35 @@ std::string padRight(std::string_view s, size_t width) {
 }
 }  // namespace
 
-bool cmdSetnames(Vexa& vx, LoopCtx&) {
+bool cmdSetnames(Session& vx, LoopCtx&) {
     vx.out << "There are " << vx.vars.setVars.size() << " set variables:\n";
     for (const auto& v : vx.vars.setVars) vx.out << INDENT << v.setName << '\n';
     return true;
 }
 
-bool cmdStringnames(Vexa& vx, LoopCtx&) {
+bool cmdStringnames(Session& vx, LoopCtx&) {
     vx.out << "There are " << vx.vars.STRINGVars.size() << " string variables:\n";
     for (const auto& v : vx.vars.STRINGVars) vx.out << INDENT << v.STRINGName << '\n';
     return true;
 }
 
-bool cmdVarnames(Vexa& vx, LoopCtx& c) {
+bool cmdVarnames(Session& vx, LoopCtx& c) {
     putLabelledList(vx, vx.out, vx.db.relNames, "Relations are", false);
     cmdSetnames(vx, c);
     return cmdStringnames(vx, c);
 }
 
-bool cmdDeldups(Vexa& vx, LoopCtx&) {
+bool cmdDeldups(Session& vx, LoopCtx&) {
     deleteDuplicateTuples(vx, 1);
     return true;
 }
 
-bool cmdDbsize(Vexa& vx, LoopCtx&) {
+bool cmdDbsize(Session& vx, LoopCtx&) {
     vx.out << "Size of data base (may contain duplicates) is: " << vx.db.DBSize << '\n';
     return true;
 }
 
-bool cmdRanddb(Vexa& vx, LoopCtx& c) {
+bool cmdRanddb(Session& vx, LoopCtx& c) {
     const auto& w = c.words;
     long long v[3];
     for (int i = 0; i < 3; ++i) {
@@ -83,37 +83,35 @@ bool cmdRanddb(Vexa& vx, LoopCtx& c) {
     return true;
 }
 
-bool cmdDelrel(Vexa& vx, LoopCtx& c) {
+bool cmdDelrel(Session& vx, LoopCtx& c) {
     deleteRelation(vx, c.words[1]);
     return true;
 }
 
-bool cmdCleardb(Vexa& vx, LoopCtx&) {
+bool cmdCleardb(Session& vx, LoopCtx&) {
     cleardb(vx);
     return true;
 }
 
-bool cmdClearsets(Vexa& vx, LoopCtx&) {
+bool cmdClearsets(Session& vx, LoopCtx&) {
     clearSetVars(vx);
     return true;
 }
 
-bool cmdClearstrings(Vexa& vx, LoopCtx&) {
+bool cmdClearstrings(Session& vx, LoopCtx&) {
     clearSTRINGVars(vx);
     return true;
 }
 
-bool cmdReset(Vexa& vx, LoopCtx&) {
+bool cmdReset(Session& vx, LoopCtx&) {
     cleardb(vx);
     clearSetVars(vx);
     clearSTRINGVars(vx);
-    journalWillReplaceNames(vx);
-    vx.names.resetNameTab();
-    for (const char* s : {"=", "{", "}", "(", ")"}) vx.names.nameNum(s);
+    resetNameTable(vx);
     return true;
 }
 
-bool cmdListdb(Vexa& vx, LoopCtx&) {
+bool cmdListdb(Session& vx, LoopCtx&) {
     const TupleStore& db = vx.db;
     char num[32];
     for (int i = 1; i <= db.DBSize; ++i) {
@@ -125,7 +123,7 @@ bool cmdListdb(Vexa& vx, LoopCtx&) {
     return true;
 }
 
-bool cmdExec(Vexa& vx, LoopCtx& c) {
+bool cmdExec(Session& vx, LoopCtx& c) {
     const std::string file = evalSTRING(vx, c.words[1]);
     Params params(c.words.begin() + 2, c.words.end());
     bool found = false;
@@ -133,7 +131,7 @@ bool cmdExec(Vexa& vx, LoopCtx& c) {
     return true;
 }
 
-bool cmdForScript(Vexa& vx, LoopCtx& c) {
+bool cmdForScript(Session& vx, LoopCtx& c) {
     const auto& w = c.words;
     if (w.size() == 3) {
         vx.out << "***Error: 'for' over a set needs a script: for " << w[1] << ' ' << w[2]
@@ -155,39 +153,39 @@ bool cmdForScript(Vexa& vx, LoopCtx& c) {
     return true;
 }
 
-bool cmdPut(Vexa& vx, LoopCtx& c) {
+bool cmdPut(Session& vx, LoopCtx& c) {
     for (size_t i = 1; i < c.words.size(); ++i) vx.out << c.words[i] << ' ';
     vx.out << '\n';
     return true;
 }
 
-bool cmdPrintRelation(Vexa& vx, LoopCtx& c) {
+bool cmdPrintRelation(Session& vx, LoopCtx& c) {
     putRel(vx, c.words[0]);
     return true;
 }
 
-bool cmdPrintSet(Vexa& vx, LoopCtx& c) {
+bool cmdPrintSet(Session& vx, LoopCtx& c) {
     putSetVar(vx, c.words[0]);
     return true;
 }
 
-bool cmdPrintString(Vexa& vx, LoopCtx& c) {
+bool cmdPrintString(Session& vx, LoopCtx& c) {
     putSTRINGVar(vx, c.words[0]);
     return true;
 }
 
-bool cmdPrintLiteral(Vexa& vx, LoopCtx& c) {
+bool cmdPrintLiteral(Session& vx, LoopCtx& c) {
     putLiteral(vx, c.words[0]);
     return true;
 }
 
-bool cmdRelname(Vexa& vx, LoopCtx& c) {
+bool cmdRelname(Session& vx, LoopCtx& c) {
     const std::string x = evalSTRING(vx, c.words[1]);
     registerRelation(vx, vx.names.nameNum(x));
     return true;
 }
 
-bool cmdSample(Vexa& vx, LoopCtx& c) {
+bool cmdSample(Session& vx, LoopCtx& c) {
     const auto& w = c.words;
     long long b = 1, k = 10;
     if (w.size() >= 3 && (b = decimalWord(w[2])) < 0) {

@@ -8,6 +8,7 @@
 #include "factbase/outofmemory.h"
 #include "factbase/tuplestore.h"
 #include "interpreter/commands.h"
+#include "interpreter/journal.h"
 #include "interpreter/lineedit.h"
 #include "interpreter/reader.h"
 #include "language/statements.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-using Match = bool (*)(Vexa&, const Words&);
+using Match = bool (*)(Session&, const Words&);
 
 bool is(const Words& w, size_t k, const char* s) { return w.size() >= k && w[k - 1] == s; }
 size_t n(const Words& w) { return w.size(); }
@@ -67,10 +68,10 @@ const Builtin* findBuiltin(const Words& w) {
     return nullptr;
 }
 
-bool builtinMatch(Vexa&, const Words& w) { return findBuiltin(w) != nullptr; }
-bool builtinRun(Vexa& vx, LoopCtx& c) { return findBuiltin(c.words)->action(vx, c); }
+bool builtinMatch(Session&, const Words& w) { return findBuiltin(w) != nullptr; }
+bool builtinRun(Session& vx, LoopCtx& c) { return findBuiltin(c.words)->action(vx, c); }
 
-bool sliceMatch(Vexa& vx, const Words& w) {
+bool sliceMatch(Session& vx, const Words& w) {
     const std::string& c = w[0];
     const size_t k = n(w);
     return (c == "delset" && k == 2) || (c == "delsetset" && k == 3) ||
@@ -78,7 +79,7 @@ bool sliceMatch(Vexa& vx, const Words& w) {
            (c == "wslice" && k == 2) || (c == "addset" && k == 4);
 }
 
-bool exprWordMatch(Vexa&, const Words& w) {
+bool exprWordMatch(Session&, const Words& w) {
     if (n(w) == 1 && w[0] == "ID") return true;
     for (const char* s : {"EMPTYREL", "EMPTYSET", "DOM", "RNG", "ENT", "relnames"})
         if (w[0] == s) return true;
@@ -95,54 +96,54 @@ struct Entry {
 };
 
 const Entry dispatchTable[] = {
-    {1, [](Vexa&, const Words& w) { return is(w, 1, "if"); }, cmdIf, {"exit", "exit when", "return", "quit"}},
-    {2, [](Vexa&, const Words& w) { return is(w, 1, "loop") && n(w) == 1; }, cmdLoop, {"return", "quit"}},
-    {3, [](Vexa&, const Words& w) { return is(w, 1, "for") && n(w) > 3 && w[2] == "in"; }, cmdForStatement,
+    {1, [](Session&, const Words& w) { return is(w, 1, "if"); }, cmdIf, {"exit", "exit when", "return", "quit"}},
+    {2, [](Session&, const Words& w) { return is(w, 1, "loop") && n(w) == 1; }, cmdLoop, {"return", "quit"}},
+    {3, [](Session&, const Words& w) { return is(w, 1, "for") && n(w) > 3 && w[2] == "in"; }, cmdForStatement,
      {"return", "quit"}},
-    {4, [](Vexa&, const Words& w) { return is(w, 1, "option") && n(w) == 2; }, cmdOption, {}},
+    {4, [](Session&, const Words& w) { return is(w, 1, "option") && n(w) == 2; }, cmdOption, {}},
     {5, builtinMatch, builtinRun, {}},
-    {6, [](Vexa&, const Words& w) { return is(w, 1, "exec") && n(w) >= 2; }, cmdExec, {"quit"}},
-    {7, [](Vexa& vx, const Words& w) { return is(w, 1, "for") && n(w) >= 3 && isSetVar(vx, w[1]); },
+    {6, [](Session&, const Words& w) { return is(w, 1, "exec") && n(w) >= 2; }, cmdExec, {"quit"}},
+    {7, [](Session& vx, const Words& w) { return is(w, 1, "for") && n(w) >= 3 && isSetVar(vx, w[1]); },
      cmdForScript, {"quit"}},
     {8, isRewriteCommand, cmdRewrite, {}},
-    {9, [](Vexa&, const Words& w) { return is(w, 1, "put"); }, cmdPut, {}},
-    {10, [](Vexa&, const Words& w) { return is(w, 1, "?"); }, cmdHelp, {}},
-    {11, [](Vexa& vx, const Words& w) { return n(w) == 1 && isRel(vx, w[0]); }, cmdPrintRelation, {}},
-    {12, [](Vexa& vx, const Words& w) { return n(w) == 1 && isSetVar(vx, w[0]); }, cmdPrintSet, {}},
-    {13, [](Vexa& vx, const Words& w) { return n(w) == 1 && isSTRINGVar(vx, w[0]); }, cmdPrintString, {}},
-    {14, [](Vexa&, const Words& w) { return is(w, 1, "relname") && n(w) == 2; }, cmdRelname, {}},
-    {15, [](Vexa&, const Words& w) { return n(w) == 4 && assignWord(w[1]) && w[2] == "duplicate"; },
+    {9, [](Session&, const Words& w) { return is(w, 1, "put"); }, cmdPut, {}},
+    {10, [](Session&, const Words& w) { return is(w, 1, "?"); }, cmdHelp, {}},
+    {11, [](Session& vx, const Words& w) { return n(w) == 1 && isRel(vx, w[0]); }, cmdPrintRelation, {}},
+    {12, [](Session& vx, const Words& w) { return n(w) == 1 && isSetVar(vx, w[0]); }, cmdPrintSet, {}},
+    {13, [](Session& vx, const Words& w) { return n(w) == 1 && isSTRINGVar(vx, w[0]); }, cmdPrintString, {}},
+    {14, [](Session&, const Words& w) { return is(w, 1, "relname") && n(w) == 2; }, cmdRelname, {}},
+    {15, [](Session&, const Words& w) { return n(w) == 4 && assignWord(w[1]) && w[2] == "duplicate"; },
      cmdDuplicate, {}},
     {16,
-     [](Vexa& vx, const Words& w) {
+     [](Session& vx, const Words& w) {
          return n(w) == 5 && assignWord(w[1]) && w[2] == "cover" && isRel(vx, w[4]);
      },
      cmdCover, {}},
-    {17, [](Vexa&, const Words& w) { return n(w) >= 3 && w[1] == "="; }, cmdReplaceEquals, {}},
-    {18, [](Vexa&, const Words& w) { return is(w, 1, "sample") && n(w) >= 2 && n(w) <= 4; }, cmdSample, {}},
+    {17, [](Session&, const Words& w) { return n(w) >= 3 && w[1] == "="; }, cmdReplaceEquals, {}},
+    {18, [](Session&, const Words& w) { return is(w, 1, "sample") && n(w) >= 2 && n(w) <= 4; }, cmdSample, {}},
     {19, exprWordMatch, cmdExpression, {}},
-    {20, [](Vexa&, const Words& w) { return n(w) == 1; }, cmdPrintLiteral, {}},
-    {21, [](Vexa& vx, const Words& w) { return is(w, 1, "cluster") && n(w) == 5 && isRel(vx, w[2]); },
+    {20, [](Session&, const Words& w) { return n(w) == 1; }, cmdPrintLiteral, {}},
+    {21, [](Session& vx, const Words& w) { return is(w, 1, "cluster") && n(w) == 5 && isRel(vx, w[2]); },
      cmdCluster, {}},
     {22,
-     [](Vexa& vx, const Words& w) {
+     [](Session& vx, const Words& w) {
          return n(w) == 7 && w[1] == ":=" && w[2] == "adopt" && isRel(vx, w[4]);
      },
      cmdAdopt, {}},
-    {23, [](Vexa&, const Words& w) { return is(w, 1, "emitta") && n(w) == 4; }, cmdEmitta, {}},
-    {24, [](Vexa&, const Words& w) { return is(w, 1, "fixfix"); }, cmdFixfix, {}},
-    {25, [](Vexa&, const Words& w) { return is(w, 1, "tree") && n(w) == 2; }, cmdTree, {}},
-    {26, [](Vexa&, const Words& w) { return is(w, 1, "createDomination") && n(w) == 2; }, cmdCreateDomination,
+    {23, [](Session&, const Words& w) { return is(w, 1, "emitta") && n(w) == 4; }, cmdEmitta, {}},
+    {24, [](Session&, const Words& w) { return is(w, 1, "fixfix"); }, cmdFixfix, {}},
+    {25, [](Session&, const Words& w) { return is(w, 1, "tree") && n(w) == 2; }, cmdTree, {}},
+    {26, [](Session&, const Words& w) { return is(w, 1, "createDomination") && n(w) == 2; }, cmdCreateDomination,
      {}},
-    {27, [](Vexa&, const Words& w) { return n(w) >= 3 && w[1] == ":="; }, cmdAssignment, {}},
-    {28, [](Vexa&, const Words& w) { return n(w) >= 4 && w[0] == "$" && w[2] == ":="; }, cmdDollarAssignment,
+    {27, [](Session&, const Words& w) { return n(w) >= 3 && w[1] == ":="; }, cmdAssignment, {}},
+    {28, [](Session&, const Words& w) { return n(w) >= 4 && w[0] == "$" && w[2] == ":="; }, cmdDollarAssignment,
      {}},
     {29, sliceMatch, cmdSlice, {}},
-    {30, [](Vexa&, const Words&) { return true; }, cmdExpression, {}},
+    {30, [](Session&, const Words&) { return true; }, cmdExpression, {}},
 };
 
 // Terminating lines: sets the reason and returns true when the line ends the loop.
-bool terminatingLine(Vexa& vx, const Words& w, std::string& reason) {
+bool terminatingLine(Session& vx, const Words& w, std::string& reason) {
     const std::string& w1 = w[0];
     if (n(w) == 1 && (w1 == "quit" || w1 == "q")) {
         if (w1 == "q") vx.out << "***Please use 'quit' to stop Vexa\n";
@@ -177,7 +178,7 @@ bool terminatingLine(Vexa& vx, const Words& w, std::string& reason) {
 
 }  // namespace
 
-void dispatchLine(Vexa& vx, LoopCtx& ctx) {
+void dispatchLine(Session& vx, LoopCtx& ctx) {
     for (const Entry& e : dispatchTable) {
         if (!e.match(vx, ctx.words)) continue;
         const bool handled = e.action(vx, ctx);
@@ -192,7 +193,7 @@ void dispatchLine(Vexa& vx, LoopCtx& ctx) {
     }
 }
 
-void commandLoop(Vexa& vx, int commandFileNo, std::string& quitReason, Params& params, Words& words) {
+void commandLoop(Session& vx, int commandFileNo, std::string& quitReason, Params& params, Words& words) {
     std::string line;
     for (;;) {
         checkInterrupt();  // a long script or loop body stops between its lines
@@ -227,7 +228,7 @@ void commandLoop(Vexa& vx, int commandFileNo, std::string& quitReason, Params& p
         if (!words.empty()) {
             if (terminatingLine(vx, words, quitReason)) return;
             vx.commandStart = &t0;
-            if (commandFileNo == interactiveStream && vx.lineEditor && !vx.journal.armed) {
+            if (commandFileNo == interactiveStream && vx.lineEditor && !vx.undo.armed) {
                 // A command typed at a terminal: Ctrl-C undoes it and returns to the prompt.
                 if (!runInterruptible(vx, [&] { dispatchLine(vx, ctx); })) continue;
             } else {
@@ -242,36 +243,36 @@ void commandLoop(Vexa& vx, int commandFileNo, std::string& quitReason, Params& p
 
 // ---- Thin dispatch actions that belong to the loop itself ----
 
-bool cmdOption(Vexa& vx, LoopCtx& c) {
+bool cmdOption(Session& vx, LoopCtx& c) {
     Options& o = vx.opt;
     const std::string& w = c.words[1];
     struct Row {
         const char* word;
-        void (*effect)(Vexa&);
+        void (*effect)(Session&);
     };
     static const Row rows[] = {
-        {"echo", [](Vexa& v) { v.opt.echoCommands = true; }},
-        {"noecho", [](Vexa& v) { v.opt.echoCommands = false; }},
-        {"unixsort", [](Vexa& v) { v.opt.useUnixSort = true, v.opt.useHeapSort = false, v.opt.usePigeonSort = false; }},
-        {"heapsort", [](Vexa& v) { v.opt.useHeapSort = true, v.opt.useUnixSort = false, v.opt.usePigeonSort = false; }},
-        {"pigeonsort", [](Vexa& v) { v.opt.usePigeonSort = true, v.opt.useUnixSort = false, v.opt.useHeapSort = false; }},
-        {"nosort", [](Vexa& v) { v.opt.useUnixSort = v.opt.useHeapSort = v.opt.usePigeonSort = false; }},
-        {"verbal", [](Vexa& v) { v.opt.verbal = true; }},
-        {"noverbal", [](Vexa& v) { v.opt.verbal = false; }},
+        {"echo", [](Session& v) { v.opt.echoCommands = true; }},
+        {"noecho", [](Session& v) { v.opt.echoCommands = false; }},
+        {"unixsort", [](Session& v) { v.opt.useUnixSort = true, v.opt.useHeapSort = false, v.opt.usePigeonSort = false; }},
+        {"heapsort", [](Session& v) { v.opt.useHeapSort = true, v.opt.useUnixSort = false, v.opt.usePigeonSort = false; }},
+        {"pigeonsort", [](Session& v) { v.opt.usePigeonSort = true, v.opt.useUnixSort = false, v.opt.useHeapSort = false; }},
+        {"nosort", [](Session& v) { v.opt.useUnixSort = v.opt.useHeapSort = v.opt.usePigeonSort = false; }},
+        {"verbal", [](Session& v) { v.opt.verbal = true; }},
+        {"noverbal", [](Session& v) { v.opt.verbal = false; }},
         {"timing",
-         [](Vexa& v) {
+         [](Session& v) {
              v.opt.timing = true;
              if (v.commandStart) *v.commandStart = v.clockMs();
          }},
-        {"notiming", [](Vexa& v) { v.opt.timing = false; }},
-        {"optimize", [](Vexa& v) { v.opt.optimize = true; }},
-        {"nooptimize", [](Vexa& v) { v.opt.optimize = false; }},
-        {"debug", [](Vexa& v) { v.opt.debugging = true; }},
-        {"nodebug", [](Vexa& v) { v.opt.debugging = false; }},
-        {"progress", [](Vexa& v) { v.opt.progress = true; }},
-        {"noprogress", [](Vexa& v) { v.opt.progress = false; }},
-        {"nolimits", [](Vexa& v) { v.opt.noLimits = true; }},
-        {"limits", [](Vexa& v) { v.opt.noLimits = false; }},
+        {"notiming", [](Session& v) { v.opt.timing = false; }},
+        {"optimize", [](Session& v) { v.opt.optimize = true; }},
+        {"nooptimize", [](Session& v) { v.opt.optimize = false; }},
+        {"debug", [](Session& v) { v.opt.debugging = true; }},
+        {"nodebug", [](Session& v) { v.opt.debugging = false; }},
+        {"progress", [](Session& v) { v.opt.progress = true; }},
+        {"noprogress", [](Session& v) { v.opt.progress = false; }},
+        {"nolimits", [](Session& v) { v.opt.noLimits = true; }},
+        {"limits", [](Session& v) { v.opt.noLimits = false; }},
     };
     (void)o;
     for (const Row& r : rows) {
@@ -284,20 +285,20 @@ bool cmdOption(Vexa& vx, LoopCtx& c) {
     return true;
 }
 
-bool cmdReplaceEquals(Vexa& vx, LoopCtx& c) {
+bool cmdReplaceEquals(Session& vx, LoopCtx& c) {
     vx.out << "***Please replace = by := (or by ==)\n";
     return assignOpCommands(vx, c.words);
 }
-bool cmdExpression(Vexa& vx, LoopCtx& c) { return parseExpression(vx, c.words); }
-bool cmdAssignment(Vexa& vx, LoopCtx& c) { return parseAssignment(vx, c.words); }
-bool cmdDollarAssignment(Vexa& vx, LoopCtx& c) { return parseDollarAssignment(vx, c.words); }
+bool cmdExpression(Session& vx, LoopCtx& c) { return parseExpression(vx, c.words); }
+bool cmdAssignment(Session& vx, LoopCtx& c) { return parseAssignment(vx, c.words); }
+bool cmdDollarAssignment(Session& vx, LoopCtx& c) { return parseDollarAssignment(vx, c.words); }
 
 namespace {
 #ifndef VEXA_VERSION
 #define VEXA_VERSION "unknown"
 #endif
 
-void putUsage(Vexa& vx) {
+void putUsage(Session& vx) {
     vx.out << "Usage: vexa                  interactive session: commands from standard input\n"
               "       vexa SCRIPT [P1..P9]  run a script; $1..$9 (or D_1..D_9) in it are P1..P9\n"
               "       vexa --help           this text\n"
@@ -311,7 +312,7 @@ void putUsage(Vexa& vx) {
               "(README.md and docs/reference-*.md).\n";
 }
 
-int runSession(Vexa& vx, int argc, char** argv) {
+int runSession(Session& vx, int argc, char** argv) {
     const int noArgs = argc - 1;
     if (noArgs > 10) {
         vx.out << "***Error: Vexa takes a script and at most 9 parameters; " << noArgs - 1
@@ -355,7 +356,7 @@ int runSession(Vexa& vx, int argc, char** argv) {
 }
 }  // namespace
 
-int runMain(Vexa& vx, int argc, char** argv) {
+int runMain(Session& vx, int argc, char** argv) {
     // Only these two exact arguments are options; any other first argument names a script.
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         putUsage(vx);
@@ -367,10 +368,14 @@ int runMain(Vexa& vx, int argc, char** argv) {
         vx.out.flush();
         return 0;
     }
-    // Memory exhaustion stops the program like the other fatal limits; by the time it is
-    // caught here the partial work has been released, so the message can be printed.
+    // A fatal limit (its message printed where it was hit) and memory exhaustion end the
+    // program here, without the closing line; by the time an allocation failure is caught
+    // the partial work has been released, so its message can be printed.
+    int status = 1;
     try {
         return runSession(vx, argc, argv);
+    } catch (const FatalStop& stop) {
+        status = stop.status;
     } catch (const OutOfMemory& e) {
         vx.out << "***Sorry, out of memory growing " << e.grown << '\n';
     } catch (const std::bad_alloc&) {
@@ -378,5 +383,6 @@ int runMain(Vexa& vx, int argc, char** argv) {
     } catch (const std::length_error&) {
         vx.out << "***Sorry, out of memory\n";
     }
-    vx.fatalExit(1);
+    vx.out.flush();
+    return status;
 }

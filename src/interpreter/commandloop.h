@@ -3,7 +3,7 @@
 #pragma once
 #include <string>
 
-#include "interpreter/vexa.h"
+#include "interpreter/session.h"
 
 // Context of one line being dispatched.
 struct LoopCtx {
@@ -15,9 +15,9 @@ struct LoopCtx {
     int firstLineNo = 0; // script line where this logical line began (loops return to it)
 };
 
-void commandLoop(Vexa& vx, int commandFileNo, std::string& quitReason, Params& params, Words& words);
+void commandLoop(Session& vx, int commandFileNo, std::string& quitReason, Params& params, Words& words);
 // Dispatches one line of words (entries of the dispatch table); used by the loop and by
 // statements that run a line of their own.
-void dispatchLine(Vexa& vx, LoopCtx& ctx);
+void dispatchLine(Session& vx, LoopCtx& ctx);
 // Runs the main program: interactive mode without arguments, else script mode.
-int runMain(Vexa& vx, int argc, char** argv);
+int runMain(Session& vx, int argc, char** argv);

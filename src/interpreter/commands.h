@@ -3,75 +3,75 @@
 #pragma once
 #include "interpreter/commandloop.h"
 
-using Action = bool (*)(Vexa&, LoopCtx&);
+using Action = bool (*)(Session&, LoopCtx&);
 
 // Control statements (entries 1-3).
-bool cmdIf(Vexa&, LoopCtx&);
-bool cmdLoop(Vexa&, LoopCtx&);
-bool cmdForStatement(Vexa&, LoopCtx&);
+bool cmdIf(Session&, LoopCtx&);
+bool cmdLoop(Session&, LoopCtx&);
+bool cmdForStatement(Session&, LoopCtx&);
 
 // Options (entry 4).
-bool cmdOption(Vexa&, LoopCtx&);
+bool cmdOption(Session&, LoopCtx&);
 
 // Built-in commands (entry 5).
-bool cmdSetnames(Vexa&, LoopCtx&);
-bool cmdStringnames(Vexa&, LoopCtx&);
-bool cmdVarnames(Vexa&, LoopCtx&);
-bool cmdDeldups(Vexa&, LoopCtx&);
-bool cmdDbsize(Vexa&, LoopCtx&);
-bool cmdRanddb(Vexa&, LoopCtx&);
-bool cmdDelrel(Vexa&, LoopCtx&);
-bool cmdRelToFile(Vexa&, LoopCtx&);
-bool cmdAppendRelToFile(Vexa&, LoopCtx&);
-bool cmdSetToFile(Vexa&, LoopCtx&);
-bool cmdPutset(Vexa&, LoopCtx&);
-bool cmdGetset(Vexa&, LoopCtx&);
-bool cmdGetdb(Vexa&, LoopCtx&);
-bool cmdAdddb(Vexa&, LoopCtx&);
-bool cmdGetta(Vexa&, LoopCtx&);
-bool cmdAddta(Vexa&, LoopCtx&);
-bool cmdCleardb(Vexa&, LoopCtx&);
-bool cmdClearsets(Vexa&, LoopCtx&);
-bool cmdClearstrings(Vexa&, LoopCtx&);
-bool cmdReset(Vexa&, LoopCtx&);
-bool cmdPutdb(Vexa&, LoopCtx&);
-bool cmdPutta(Vexa&, LoopCtx&);
-bool cmdPutgraxfacts(Vexa&, LoopCtx&);
-bool cmdPutgraxschema(Vexa&, LoopCtx&);
-bool cmdWritedb(Vexa&, LoopCtx&);
-bool cmdReaddb(Vexa&, LoopCtx&);
-bool cmdListdb(Vexa&, LoopCtx&);
+bool cmdSetnames(Session&, LoopCtx&);
+bool cmdStringnames(Session&, LoopCtx&);
+bool cmdVarnames(Session&, LoopCtx&);
+bool cmdDeldups(Session&, LoopCtx&);
+bool cmdDbsize(Session&, LoopCtx&);
+bool cmdRanddb(Session&, LoopCtx&);
+bool cmdDelrel(Session&, LoopCtx&);
+bool cmdRelToFile(Session&, LoopCtx&);
+bool cmdAppendRelToFile(Session&, LoopCtx&);
+bool cmdSetToFile(Session&, LoopCtx&);
+bool cmdPutset(Session&, LoopCtx&);
+bool cmdGetset(Session&, LoopCtx&);
+bool cmdGetdb(Session&, LoopCtx&);
+bool cmdAdddb(Session&, LoopCtx&);
+bool cmdGetta(Session&, LoopCtx&);
+bool cmdAddta(Session&, LoopCtx&);
+bool cmdCleardb(Session&, LoopCtx&);
+bool cmdClearsets(Session&, LoopCtx&);
+bool cmdClearstrings(Session&, LoopCtx&);
+bool cmdReset(Session&, LoopCtx&);
+bool cmdPutdb(Session&, LoopCtx&);
+bool cmdPutta(Session&, LoopCtx&);
+bool cmdPutgraxfacts(Session&, LoopCtx&);
+bool cmdPutgraxschema(Session&, LoopCtx&);
+bool cmdWritedb(Session&, LoopCtx&);
+bool cmdReaddb(Session&, LoopCtx&);
+bool cmdListdb(Session&, LoopCtx&);
 
 // Scripts (entries 6, 7).
-bool cmdExec(Vexa&, LoopCtx&);
-bool cmdForScript(Vexa&, LoopCtx&);
+bool cmdExec(Session&, LoopCtx&);
+bool cmdForScript(Session&, LoopCtx&);
 
 // Name rewriting (entry 8): the sixteen prefix/suffix commands. isRewriteCommand tells
 // whether the line is one of them (n = 3, a set variable as set operand).
-bool isRewriteCommand(Vexa&, const Words&);
-bool cmdRewrite(Vexa&, LoopCtx&);
+bool isRewriteCommand(Session&, const Words&);
+bool cmdRewrite(Session&, LoopCtx&);
 
 // put and help (entries 9, 10).
-bool cmdPut(Vexa&, LoopCtx&);
-bool cmdHelp(Vexa&, LoopCtx&);
+bool cmdPut(Session&, LoopCtx&);
+bool cmdHelp(Session&, LoopCtx&);
 
 // Second stage (entries 11-30).
-bool cmdPrintRelation(Vexa&, LoopCtx&);    // 11
-bool cmdPrintSet(Vexa&, LoopCtx&);         // 12
-bool cmdPrintString(Vexa&, LoopCtx&);      // 13
-bool cmdRelname(Vexa&, LoopCtx&);          // 14
-bool cmdDuplicate(Vexa&, LoopCtx&);        // 15
-bool cmdCover(Vexa&, LoopCtx&);            // 16
-bool cmdReplaceEquals(Vexa&, LoopCtx&);    // 17: prints the hint, then the operation evaluator
-bool cmdSample(Vexa&, LoopCtx&);           // 18
-bool cmdExpression(Vexa&, LoopCtx&);       // 19, 30: expression statement, value printed
-bool cmdPrintLiteral(Vexa&, LoopCtx&);     // 20
-bool cmdCluster(Vexa&, LoopCtx&);          // 21
-bool cmdAdopt(Vexa&, LoopCtx&);            // 22
-bool cmdEmitta(Vexa&, LoopCtx&);           // 23
-bool cmdFixfix(Vexa&, LoopCtx&);           // 24
-bool cmdTree(Vexa&, LoopCtx&);             // 25
-bool cmdCreateDomination(Vexa&, LoopCtx&); // 26
-bool cmdAssignment(Vexa&, LoopCtx&);       // 27
-bool cmdDollarAssignment(Vexa&, LoopCtx&); // 28
-bool cmdSlice(Vexa&, LoopCtx&);            // 29: delset, delsetset, delsetsetkeep, slice, wslice, addset
+bool cmdPrintRelation(Session&, LoopCtx&);    // 11
+bool cmdPrintSet(Session&, LoopCtx&);         // 12
+bool cmdPrintString(Session&, LoopCtx&);      // 13
+bool cmdRelname(Session&, LoopCtx&);          // 14
+bool cmdDuplicate(Session&, LoopCtx&);        // 15
+bool cmdCover(Session&, LoopCtx&);            // 16
+bool cmdReplaceEquals(Session&, LoopCtx&);    // 17: prints the hint, then the operation evaluator
+bool cmdSample(Session&, LoopCtx&);           // 18
+bool cmdExpression(Session&, LoopCtx&);       // 19, 30: expression statement, value printed
+bool cmdPrintLiteral(Session&, LoopCtx&);     // 20
+bool cmdCluster(Session&, LoopCtx&);          // 21
+bool cmdAdopt(Session&, LoopCtx&);            // 22
+bool cmdEmitta(Session&, LoopCtx&);           // 23
+bool cmdFixfix(Session&, LoopCtx&);           // 24
+bool cmdTree(Session&, LoopCtx&);             // 25
+bool cmdCreateDomination(Session&, LoopCtx&); // 26
+bool cmdAssignment(Session&, LoopCtx&);       // 27
+bool cmdDollarAssignment(Session&, LoopCtx&); // 28
+bool cmdSlice(Session&, LoopCtx&);            // 29: delset, delsetset, delsetsetkeep, slice, wslice, addset

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/fileaccess.h"
 #include "formats/listfiles.h"
 #include "interpreter/commands.h"
 
@@ -322,7 +323,7 @@ void putSection(std::ostream& os, int no) {
 
 // One answer line from standard input; false at its end. Output is flushed first so the
 // question is on the screen, also when the `?` came from a script.
-bool readAnswer(Vexa& vx, std::string& answer) {
+bool readAnswer(Session& vx, std::string& answer) {
     vx.out.flush();
     if (!std::getline(vx.in, answer)) return false;
     if (!answer.empty() && answer.back() == '\r') answer.pop_back();
@@ -346,7 +347,7 @@ bool readChoice(const std::string& answer, long long& choice) {
     return true;
 }
 
-void putAllOfHelpToFile(Vexa& vx) {
+void putAllOfHelpToFile(Session& vx) {
     vx.out << "Give name of file to receive help info: ";
     std::string name;
     if (!readAnswer(vx, name)) {
@@ -374,7 +375,7 @@ void putAllOfHelpToFile(Vexa& vx) {
 
 }  // namespace
 
-bool cmdHelp(Vexa& vx, LoopCtx&) {
+bool cmdHelp(Session& vx, LoopCtx&) {
     vx.out << "Welcome to 'help' for VEXA.\n";
     for (const char* line : menu) vx.out << line << '\n';
     vx.out << "Type number: ";

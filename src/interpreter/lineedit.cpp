@@ -11,8 +11,8 @@
 #include <filesystem>
 #include <set>
 
-#include "interpreter/interrupt.h"
-#include "interpreter/vexa.h"
+#include "interpreter/journal.h"
+#include "interpreter/session.h"
 
 #ifdef VEXA_HAVE_LIBEDIT
 #include <histedit.h>
@@ -125,7 +125,7 @@ Completion completeFileName(const std::string& partial, char quote) {
 
 }  // namespace
 
-Completion completeLine(Vexa& vx, std::string_view before) {
+Completion completeLine(Session& vx, std::string_view before) {
     // Follow the scanner's quoting to see whether the cursor stands in a quoted word.
     char quote = 0;
     size_t quoteStart = 0;
@@ -179,7 +179,7 @@ namespace {
 // library would simply retry it). A terminal hands over at most one line per read.
 class PlainTerminal : public LineEditor {
 public:
-    explicit PlainTerminal(Vexa& vx) : vx_(vx) {}
+    explicit PlainTerminal(Session& vx) : vx_(vx) {}
     bool editing() const override { return false; }
     Read readLine(const char* prompt, std::string& line) override {
         vx_.out << prompt;
@@ -212,7 +212,7 @@ public:
     }
 
 private:
-    Vexa& vx_;
+    Session& vx_;
     std::string pending_;
 };
 
@@ -220,7 +220,7 @@ private:
 
 class EditlineEditor : public LineEditor {
 public:
-    explicit EditlineEditor(Vexa& vx) : vx_(vx), path_(historyPath()) {
+    explicit EditlineEditor(Session& vx) : vx_(vx), path_(historyPath()) {
         el_ = el_init("vexa", stdin, stdout, stderr);
         hist_ = history_init();
         HistEvent ev;
@@ -299,7 +299,7 @@ private:
         return CC_REDISPLAY;
     }
 
-    Vexa& vx_;
+    Session& vx_;
     std::string path_;
     EditLine* el_ = nullptr;
     History* hist_ = nullptr;
@@ -318,7 +318,7 @@ const char* LineEditor::kind() {
 #endif
 }
 
-std::unique_ptr<LineEditor> LineEditor::open(Vexa& vx) {
+std::unique_ptr<LineEditor> LineEditor::open(Session& vx) {
     if (&vx.in != &std::cin || !::isatty(STDIN_FILENO)) return nullptr;
 #ifdef VEXA_HAVE_LIBEDIT
     // Editing redraws the line on standard output, which must then be the terminal too.

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-struct Vexa;
+struct Session;
 
 class LineEditor {
 public:
@@ -14,7 +14,7 @@ public:
 
     // An editor for the session's standard input, or null when it is not a terminal (piped
     // input is read exactly as before, byte for byte).
-    static std::unique_ptr<LineEditor> open(Vexa& vx);
+    static std::unique_ptr<LineEditor> open(Session& vx);
     virtual ~LineEditor() = default;
     // Shows the prompt and reads one physical line (without its line end). Interrupted: Ctrl-C
     // was pressed; the partial line is dropped. End: Ctrl-D on an empty line or end of input.
@@ -34,7 +34,7 @@ struct Completion {
     std::string insert;
     std::vector<std::string> choices;
 };
-Completion completeLine(Vexa& vx, std::string_view beforeCursor);
+Completion completeLine(Session& vx, std::string_view beforeCursor);
 // Command words and keywords offered by completion (relation and variable names come from
 // the session).
 const std::vector<std::string>& completionKeywords();

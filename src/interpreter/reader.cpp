@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "interpreter/journal.h"
 #include "interpreter/lineedit.h"
 
 namespace {
@@ -14,7 +15,7 @@ inline bool inSet(const char* set, char c) { return c != 0 && std::strchr(set, c
 enum class Got { Line, Interrupted, End };
 
 // One physical line of standard input.
-Got readInteractiveLine(Vexa& vx, std::string& phys) {
+Got readInteractiveLine(Session& vx, std::string& phys) {
     if (vx.lineEditor) {
         vx.out.flush();
         if (!(interruptState & interruptArmed)) takeInterruptAtPrompt();  // pressed between commands
@@ -42,7 +43,7 @@ Got readInteractiveLine(Vexa& vx, std::string& phys) {
 }
 }  // namespace
 
-bool collectCommandLine(Vexa& vx, int commandFileNo, std::string& line) {
+bool collectCommandLine(Session& vx, int commandFileNo, std::string& line) {
     line.clear();
     for (;;) {
         std::string phys;
@@ -75,7 +76,7 @@ bool collectCommandLine(Vexa& vx, int commandFileNo, std::string& line) {
     }
 }
 
-std::string resolveParam(Vexa& vx, const std::string& token, const Params& params) {
+std::string resolveParam(Session& vx, const std::string& token, const Params& params) {
     std::string rest;
     if (!token.empty() && token[0] == '$')
         rest = token.substr(1);
@@ -92,7 +93,7 @@ std::string resolveParam(Vexa& vx, const std::string& token, const Params& param
     return token;
 }
 
-void scanCommandLine(Vexa& vx, const std::string& line, Words& words, const Params& params) {
+void scanCommandLine(Session& vx, const std::string& line, Words& words, const Params& params) {
     words.clear();
     const size_t n = line.size();
     size_t i = 0;

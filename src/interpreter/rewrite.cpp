@@ -52,18 +52,18 @@ Outcome rewriteName(const Variant& v, std::string_view name, const std::string& 
     return Outcome::Changed;
 }
 
-void tooLongMessage(Vexa& vx, const char* what, const std::string& q, std::string_view name) {
+void tooLongMessage(Session& vx, const char* what, const std::string& q, std::string_view name) {
     vx.out << "***Cannot " << what << " '" << q << " to '" << name << "' because string too long\n";
 }
 
-void elementProgress(Vexa& vx, int i, std::string_view name) {
+void elementProgress(Session& vx, int i, std::string_view name) {
     if (!vx.opt.progress || i % 1000 != 0) return;
     char num[16];
     std::snprintf(num, sizeof num, "%4d", i);
     vx.out << INDENT << num << ' ' << name << '\n';
 }
 
-void tupleProgress(Vexa& vx, int j) {
+void tupleProgress(Session& vx, int j) {
     if (!vx.opt.progress || j % 1000 != 0) return;
     const TupleStore& db = vx.db;
     char line[80];
@@ -71,7 +71,7 @@ void tupleProgress(Vexa& vx, int j) {
     vx.out << line << '\n';
 }
 
-void rewriteElements(Vexa& vx, const Variant& v, const std::string& q, Set& s) {
+void rewriteElements(Session& vx, const Variant& v, const std::string& q, Set& s) {
     std::string fresh;
     for (int i = 0; i < s.size(); ++i) {
         const std::string name = vx.names.numNameStr(s[i]);
@@ -86,9 +86,9 @@ void rewriteElements(Vexa& vx, const Variant& v, const std::string& q, Set& s) {
 
 // Sources or targets of the tuples of each listed relation. Only the relation's own
 // tuples are visited (through the relation index), in store order.
-void rewriteEnds(Vexa& vx, const Variant& v, const std::string& q, const Set& s) {
-    TupleStore& db = vx.db;
-    Column& column = v.part == Part::Sources ? db.DBSrc : db.DBTrg;
+void rewriteEnds(Session& vx, const Variant& v, const std::string& q, const Set& s) {
+    const TupleStore& db = vx.db;
+    const Column& column = v.part == Part::Sources ? db.DBSrc : db.DBTrg;
     std::unordered_map<int, int> renamed;  // old name -> new name, 0 when too long
     std::string fresh;
     for (int i = 0; i < s.size(); ++i) {
@@ -108,8 +108,10 @@ void rewriteEnds(Vexa& vx, const Variant& v, const std::string& q, const Set& s)
             if (it->second == 0) {
                 tooLongMessage(vx, "catenate", q, vx.names.numName(old));
             } else {
-                journalTupleRewrite(vx, j);
-                column[j] = it->second;
+                if (v.part == Part::Sources)
+                    rewriteSource(vx, j, it->second);
+                else
+                    rewriteTarget(vx, j, it->second);
             }
             tupleProgress(vx, j);
         }
@@ -118,7 +120,7 @@ void rewriteEnds(Vexa& vx, const Variant& v, const std::string& q, const Set& s)
 
 // Relation names. Each rename moves every tuple of the old relation to the new one, in the
 // order listed, so a later rename also moves tuples that an earlier one brought in.
-void rewriteRelations(Vexa& vx, const Variant& v, const std::string& q, const Set& s) {
+void rewriteRelations(Session& vx, const Variant& v, const std::string& q, const Set& s) {
     TupleStore& db = vx.db;
     std::vector<std::pair<int, int>> renames;
     std::string fresh;
@@ -134,10 +136,7 @@ void rewriteRelations(Vexa& vx, const Variant& v, const std::string& q, const Se
         if (vx.opt.progress) {
             // The progress lines report every 1000th tuple of the store, so walk all of it.
             for (int j = 1; j <= db.DBSize; ++j) {
-                if (db.DBRel[j] == old) {
-                    journalTupleRewrite(vx, j);
-                    db.DBRel[j] = now;
-                }
+                if (db.DBRel[j] == old) rewriteRelation(vx, j, now);
                 tupleProgress(vx, j);
             }
         } else {
@@ -146,11 +145,7 @@ void rewriteRelations(Vexa& vx, const Variant& v, const std::string& q, const Se
         registerRelation(vx, now);
         db.relNames.erase(old);
     }
-    if (vx.opt.progress) {
-        invalidateRelIndex(vx);
-        return;
-    }
-    if (renames.empty()) return;
+    if (vx.opt.progress || renames.empty()) return;
     // Without progress lines all renames are applied at once: each tuple of a renamed
     // relation takes the name that the renames, in their order, lead it to.
     std::unordered_map<int, int> finalName;
@@ -162,22 +157,18 @@ void rewriteRelations(Vexa& vx, const Variant& v, const std::string& q, const Se
     for (const auto& [start, end] : finalName)
         if (start != end) moves.emplace_back(relPositionsCopy(vx, start), end);
     for (const auto& [positions, end] : moves)
-        for (int j : positions) {
-            journalTupleRewrite(vx, j);
-            db.DBRel[j] = end;
-        }
-    invalidateRelIndex(vx);
+        for (int j : positions) rewriteRelation(vx, j, end);
 }
 
 }  // namespace
 
-bool isRewriteCommand(Vexa& vx, const Words& w) {
+bool isRewriteCommand(Session& vx, const Words& w) {
     if (w.size() != 3) return false;
     const Variant* v = findVariant(w[0]);
     return v && isSetVar(vx, setWord(*v, w));
 }
 
-bool cmdRewrite(Vexa& vx, LoopCtx& c) {
+bool cmdRewrite(Session& vx, LoopCtx& c) {
     const Variant& v = *findVariant(c.words[0]);
     const std::string q = evalSTRING(vx, affixWord(v, c.words));
     Set& s = findSetValue(vx, setWord(v, c.words));
@@ -192,7 +183,7 @@ bool cmdRewrite(Vexa& vx, LoopCtx& c) {
 
 // S := duplicate X: every element e of X gets a copy e.dup that takes part in the same
 // tuples; copies made for earlier elements are seen by later ones.
-bool cmdDuplicate(Vexa& vx, LoopCtx& c) {
+bool cmdDuplicate(Session& vx, LoopCtx& c) {
     const Words& w = c.words;
     if (w[1] == "=") vx.out << "***Please replace = by :=\n";
     SetRef x = evalSet(vx, w[3]);

@@ -5,9 +5,9 @@
 
 #include "factbase/outofmemory.h"
 #include "interpreter/commandloop.h"
-#include "interpreter/vexa.h"
+#include "interpreter/session.h"
 
-int fileMgrOpen(Vexa& vx, const std::string& fileName) {
+int fileMgrOpen(Session& vx, const std::string& fileName) {
     ScriptFiles& sf = vx.scripts;
     for (int r = 1; r <= maxScriptRecords; ++r) {
         ScriptRecord& rec = sf.fileRecord[r];
@@ -48,22 +48,22 @@ int fileMgrOpen(Vexa& vx, const std::string& fileName) {
     return r;
 }
 
-void fileMgrClose(Vexa& vx, int no) { vx.scripts.fileRecord[no].status = 2; }
+void fileMgrClose(Session& vx, int no) { vx.scripts.fileRecord[no].status = 2; }
 
-std::string fileMgrGet(Vexa& vx, int no) {
+std::string fileMgrGet(Session& vx, int no) {
     ScriptRecord& rec = vx.scripts.fileRecord[no];
     if (rec.nextLineNo > rec.lastLineNo || rec.nextLineNo < 1) return "### EOF ###";
     return vx.scripts.commandLines[rec.nextLineNo++];
 }
 
-int fileMgrTell(Vexa& vx, int no) { return vx.scripts.fileRecord[no].nextLineNo; }
-void fileMgrSeek(Vexa& vx, int no, int lineNo) { vx.scripts.fileRecord[no].nextLineNo = lineNo; }
-bool fileMgrEOF(Vexa& vx, int no) {
+int fileMgrTell(Session& vx, int no) { return vx.scripts.fileRecord[no].nextLineNo; }
+void fileMgrSeek(Session& vx, int no, int lineNo) { vx.scripts.fileRecord[no].nextLineNo = lineNo; }
+bool fileMgrEOF(Session& vx, int no) {
     const ScriptRecord& rec = vx.scripts.fileRecord[no];
     return rec.nextLineNo > rec.lastLineNo;
 }
 
-std::string execVexaFile(Vexa& vx, const std::string& fileName, std::vector<std::string>& params,
+std::string execVexaFile(Session& vx, const std::string& fileName, std::vector<std::string>& params,
                          bool& foundExecFile) {
     foundExecFile = true;
     const int no = fileMgrOpen(vx, fileName);

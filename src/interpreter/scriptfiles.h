@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-struct Vexa;
+struct Session;
 
 constexpr int maxScriptRecords = 50;
 
@@ -23,14 +23,14 @@ struct ScriptFiles {
 };
 
 // Record number of a ready-to-read script, or -1.
-int fileMgrOpen(Vexa& vx, const std::string& fileName);
-void fileMgrClose(Vexa& vx, int commandFileNo);
-std::string fileMgrGet(Vexa& vx, int commandFileNo);  // "### EOF ###" past the end
-int fileMgrTell(Vexa& vx, int commandFileNo);
-void fileMgrSeek(Vexa& vx, int commandFileNo, int lineNo);
-bool fileMgrEOF(Vexa& vx, int commandFileNo);
+int fileMgrOpen(Session& vx, const std::string& fileName);
+void fileMgrClose(Session& vx, int commandFileNo);
+std::string fileMgrGet(Session& vx, int commandFileNo);  // "### EOF ###" past the end
+int fileMgrTell(Session& vx, int commandFileNo);
+void fileMgrSeek(Session& vx, int commandFileNo, int lineNo);
+bool fileMgrEOF(Session& vx, int commandFileNo);
 
 // Runs one script with its parameters; returns the quit reason of its command loop.
 // foundExecFile tells whether it could be opened.
-std::string execVexaFile(Vexa& vx, const std::string& fileName, std::vector<std::string>& params,
+std::string execVexaFile(Session& vx, const std::string& fileName, std::vector<std::string>& params,
                          bool& foundExecFile);

@@ -14,13 +14,13 @@ namespace {
 
 bool isScript(int commandFileNo) { return commandFileNo != interactiveStream; }
 
-void badTestMessage(Vexa& vx, const std::string& result) {
+void badTestMessage(Session& vx, const std::string& result) {
     vx.out << "***Error: Bad 'if' test: '" << result << "' assumed false\n";
 }
 
 // Runs the lines of one if branch. An `exit when` directly in the branch is decided here,
 // on its own condition, so that it leaves the loop around the if only when it holds.
-std::string runBranch(Vexa& vx, int commandFileNo, Params& params, Words& buf) {
+std::string runBranch(Session& vx, int commandFileNo, Params& params, Words& buf) {
     std::string reason;
     for (;;) {
         commandLoop(vx, commandFileNo, reason, params, buf);
@@ -31,7 +31,7 @@ std::string runBranch(Vexa& vx, int commandFileNo, Params& params, Words& buf) {
     }
 }
 
-void ifStatement(Vexa& vx, int fileNo, std::string& quitReason, Params& params, Words& buf) {
+void ifStatement(Session& vx, int fileNo, std::string& quitReason, Params& params, Words& buf) {
     for (;;) {
         // buf holds the if or an elsif line.
         size_t condEnd = buf.size();
@@ -102,20 +102,20 @@ bool plainVariable(const std::string& v) {
 }
 
 // The temporaries that the general road makes, interned in the order it interns them.
-std::string newTemp(Vexa& vx) { return "tmp#" + std::to_string(++vx.tempCount); }
+std::string newTemp(Session& vx) { return "tmp#" + std::to_string(++vx.tempCount); }
 
 // The direct road leaves the same traces as the statements
 //   ### TEST-VAR ### := S == EMPTYSET;  v := pick S;  S := S - { v }
 // (temporaries counted and interned, targets tested as relations) without copying the set
 // three times per pass. It needs room for the temporaries in the variable tables.
-bool directPossible(Vexa& vx, const std::string& var) {
+bool directPossible(Session& vx, const std::string& var) {
     if (vx.opt.verbal || !plainVariable(var)) return false;
     if (vx.opt.noLimits) return true;
     return vx.vars.setVars.size() + 3 <= static_cast<size_t>(maxSets) &&
            vx.vars.STRINGVars.size() + 3 <= static_cast<size_t>(maxSTRINGs);
 }
 
-void directTestTraces(Vexa& vx, const std::string& setName) {
+void directTestTraces(Session& vx, const std::string& setName) {
     const std::string copy = newTemp(vx), empty = newTemp(vx), result = newTemp(vx);
     vx.names.nameNum(setName);
     vx.names.nameNum(copy);
@@ -124,7 +124,7 @@ void directTestTraces(Vexa& vx, const std::string& setName) {
     vx.names.nameNum(result);
 }
 
-bool directNextElement(Vexa& vx, const std::string& setName, const std::string& var) {
+bool directNextElement(Session& vx, const std::string& setName, const std::string& var) {
     directTestTraces(vx, setName);
     Set& s = findSetValue(vx, setName);
     if (s.empty()) return false;
@@ -168,14 +168,14 @@ bool directNextElement(Vexa& vx, const std::string& setName, const std::string& 
     return true;
 }
 
-bool generalNextElement(Vexa& vx, const std::string& setName, const std::string& var) {
+bool generalNextElement(Session& vx, const std::string& setName, const std::string& var) {
     if (evalTest(vx, wordsOf({setName, "==", "EMPTYSET"}), 1) == "true") return false;
     parseAssignment(vx, wordsOf({var, ":=", "pick", setName}));
     parseAssignment(vx, wordsOf({setName, ":=", setName, "-", "{", var, "}"}));
     return true;
 }
 
-void loopStatement(Vexa& vx, LoopCtx& c) {
+void loopStatement(Session& vx, LoopCtx& c) {
     const int fileNo = c.commandFileNo;
     const bool isFor = c.words[0] == "for";
     const std::string closing = isFor ? "end for" : "end loop";
@@ -234,7 +234,7 @@ void loopStatement(Vexa& vx, LoopCtx& c) {
 
 }  // namespace
 
-std::string evalTest(Vexa& vx, const Words& words, size_t startWordNo) {
+std::string evalTest(Session& vx, const Words& words, size_t startWordNo) {
     if (words.size() < startWordNo) {
         vx.out << "***Error: Missing test\n";
         return "false";
@@ -253,7 +253,7 @@ std::string evalTest(Vexa& vx, const Words& words, size_t startWordNo) {
     return result;
 }
 
-std::string skipTo(Vexa& vx, int fileNo, const std::string& terminator, Params& params, Words& words) {
+std::string skipTo(Session& vx, int fileNo, const std::string& terminator, Params& params, Words& words) {
     // The terminators of the statements being skipped, innermost last. Kept on a stack of
     // their own rather than by recursion, so that deep nesting cannot exhaust the stack.
     std::vector<std::string> open{terminator};
@@ -290,7 +290,7 @@ std::string skipTo(Vexa& vx, int fileNo, const std::string& terminator, Params& 
     }
 }
 
-bool forNextElement(Vexa& vx, const std::string& setName, const std::string& var, bool direct) {
+bool forNextElement(Session& vx, const std::string& setName, const std::string& var, bool direct) {
     if (!isSetVar(vx, setName)) {
         vx.out << "***Error: The set of 'for " << var << "' no longer exists; the loop ends\n";
         return false;
@@ -314,7 +314,7 @@ constexpr int maxStatementNesting = 256;
 
 // Runs the statement unless too many are running already; then skips to its end.
 template <class Run>
-void nested(Vexa& vx, LoopCtx& c, const char* closing, Run run) {
+void nested(Session& vx, LoopCtx& c, const char* closing, Run run) {
     if (vx.statementDepth >= maxStatementNesting) {
         vx.out << "***Sorry, statements nested deeper than " << maxStatementNesting << "; skipping to '"
                << closing << "'\n";
@@ -328,7 +328,7 @@ void nested(Vexa& vx, LoopCtx& c, const char* closing, Run run) {
 }
 }  // namespace
 
-bool cmdIf(Vexa& vx, LoopCtx& c) {
+bool cmdIf(Session& vx, LoopCtx& c) {
     nested(vx, c, "end if", [&] {
         Words buf = c.words;
         ifStatement(vx, c.commandFileNo, c.quitReason, c.params, buf);
@@ -336,7 +336,7 @@ bool cmdIf(Vexa& vx, LoopCtx& c) {
     return true;
 }
 
-bool cmdLoop(Vexa& vx, LoopCtx& c) {
+bool cmdLoop(Session& vx, LoopCtx& c) {
     if (!isScript(c.commandFileNo)) {
         vx.out << "***Error: Ignoring 'loop' in interactive stream\n";
         c.quitReason.clear();
@@ -346,7 +346,7 @@ bool cmdLoop(Vexa& vx, LoopCtx& c) {
     return true;
 }
 
-bool cmdForStatement(Vexa& vx, LoopCtx& c) {
+bool cmdForStatement(Session& vx, LoopCtx& c) {
     if (!isScript(c.commandFileNo)) {
         vx.out << "***Error: Ignoring 'for loop' in interactive stream\n";
         c.quitReason.clear();

@@ -83,7 +83,7 @@ bool countFits(int words, int n) {
 
 }  // namespace
 
-bool assignOpCommands(Vexa& vx, const Words& words) {
+bool assignOpCommands(Core& vx, const Words& words) {
     if (words.size() < 3 || words[1] != "=") return false;
     Op op{vx, words};
     for (const Form& f : forms) {
@@ -92,7 +92,7 @@ bool assignOpCommands(Vexa& vx, const Words& words) {
     return false;
 }
 
-bool evalCommand(Vexa& vx, const Words& words) {
+bool evalCommand(Core& vx, const Words& words) {
     const bool handled = assignOpCommands(vx, words);
     if (!handled) {
         vx.out << "***Bad command: ";

@@ -1,16 +1,17 @@
 // The command forms of the operation evaluator: the command being carried out and one
 // action per form. The order in which forms are tried lives in evaluator.cpp.
 #pragma once
+#include "language/words.h"
 #include <string>
 #include <string_view>
 
 #include "factbase/tuplestore.h"
-#include "interpreter/vexa.h"
+#include "factbase/core.h"
 #include "language/values.h"
 
 // One command: w1 "=" operation... ; words are numbered from 1 as users write them.
 struct Op {
-    Vexa& vx;
+    Core& vx;
     const Words& w;
 
     int n() const { return static_cast<int>(w.size()); }
@@ -88,4 +89,4 @@ bool tripleToRelname(Op&);
 
 // Progress line of the long scans: count (at least 3 wide), blank, first name padded
 // to 25, blank, second name.
-void progressLine(Vexa& vx, int count, std::string_view a, std::string_view b);
+void progressLine(Core& vx, int count, std::string_view a, std::string_view b);

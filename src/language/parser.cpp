@@ -35,7 +35,7 @@ constexpr size_t maxConstructorOperands = 20;
 
 bool isTempId(std::string_view id) { return isTempName(id); }
 
-void freeIfTemp(Vexa& vx, const std::string& id) {
+void freeIfTemp(Core& vx, const std::string& id) {
     if (isTempId(id) && isRel(vx, id)) deleteRelation(vx, id);
 }
 

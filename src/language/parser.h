@@ -1,10 +1,11 @@
 // Expression parser: reads a statement's words once, left to right, and carries out
 // each operator as soon as it is recognised, on temporaries named "tmp#" + counter.
 #pragma once
+#include "language/words.h"
 #include <string>
 #include <vector>
 
-#include "interpreter/vexa.h"
+#include "factbase/core.h"
 
 inline constexpr const char* nothingMark = "# nothing #";
 inline constexpr const char* eofMark = "### EOF ###";
@@ -19,7 +20,7 @@ struct TokenLine {
 
 class Parser {
 public:
-    Parser(Vexa& vx, const Words& words) : vx_(vx) { line_.wordsToParse = words; }
+    Parser(Core& vx, const Words& words) : vx_(vx) { line_.wordsToParse = words; }
 
     void getToken();
     // Parses one expression from the current token; returns the name of its value.
@@ -48,11 +49,11 @@ private:
     std::string evalPredefSymbol(const std::string& word);
     std::string evalSetConstructor(const std::vector<std::string>& operands);
 
-    Vexa& vx_;
+    Core& vx_;
     TokenLine line_;
 };
 
 bool isTempId(std::string_view id);
 // Deletes the temporary relation `id` names, if any; sets and strings stay until the
 // statement ends.
-void freeIfTemp(Vexa& vx, const std::string& id);
+void freeIfTemp(Core& vx, const std::string& id);

@@ -8,7 +8,7 @@
 #include "language/forms.h"
 #include "language/statements.h"
 
-void progressLine(Vexa& vx, int count, std::string_view a, std::string_view b) {
+void progressLine(Core& vx, int count, std::string_view a, std::string_view b) {
     vx.out << std::setw(3) << count << ' ' << a;
     for (size_t k = a.size(); k < 25; ++k) vx.out << ' ';
     vx.out << ' ' << b << '\n';
@@ -16,13 +16,13 @@ void progressLine(Vexa& vx, int count, std::string_view a, std::string_view b) {
 
 namespace {
 
-void addedLine(Vexa& vx, long long n) {
+void addedLine(Core& vx, long long n) {
     vx.out << "   Added " << n << " tuples. DBSize is " << vx.db.DBSize << '\n';
 }
 
 // The ending of union, head and tail: duplicates among the new tuples go, and the
 // verbal line reports how many.
-void endWithDuplicateRemoval(Vexa& vx, int R0, int oldDBSize, int addCount) {
+void endWithDuplicateRemoval(Core& vx, int R0, int oldDBSize, int addCount) {
     deleteDuplicateTuples(vx, oldDBSize + 1);
     const int actual = vx.db.DBSize - oldDBSize;
     if (vx.opt.verbal)
@@ -34,7 +34,7 @@ void endWithDuplicateRemoval(Vexa& vx, int R0, int oldDBSize, int addCount) {
 // head and tail: each tuple becomes an edge name paired with its target (head) or its
 // source (tail).
 bool edgeScan(Op& o, const char* what, bool head) {
-    Vexa& vx = o.vx;
+    Core& vx = o.vx;
     const int R0 = o.num(1), R1 = o.num(4);
     if (isTempName(o.word(4)))
         vx.out << "***Error: Taking '" << what << "' of temporary relation: " << o.word(4) << '\n';
@@ -58,7 +58,7 @@ bool edgeScan(Op& o, const char* what, bool head) {
 }  // namespace
 
 bool relUnion(Op& o) {
-    Vexa& vx = o.vx;
+    Core& vx = o.vx;
     const int R0 = o.num(1), R1 = o.num(3), R2 = o.num(5);
     // Store order over both operands; a tuple of R + R is visited once.
     std::vector<int> pos = relPositionsCopy(vx, R1);
@@ -85,7 +85,7 @@ bool relHead(Op& o) { return edgeScan(o, "head", true); }
 bool relTail(Op& o) { return edgeScan(o, "tail", false); }
 
 bool relInverse(Op& o) {
-    Vexa& vx = o.vx;
+    Core& vx = o.vx;
     const int R0 = o.num(1), R1 = o.num(4);
     int addCount = 0;
     for (int p : relPositionsCopy(vx, R1)) {
@@ -131,7 +131,7 @@ bool emptyRel(Op& o) {
 }
 
 bool identityOnSet(Op& o) {
-    Vexa& vx = o.vx;
+    Core& vx = o.vx;
     shouldBeSet(vx, o.word(4));
     const SetRef s = evalSet(vx, o.word(4));
     const int R0 = o.num(1);
@@ -143,7 +143,7 @@ bool identityOnSet(Op& o) {
 }
 
 bool identityOnAll(Op& o) {
-    Vexa& vx = o.vx;
+    Core& vx = o.vx;
     const int R0 = o.num(1);
     // Every source and target of the store, in ascending name-number order.
     std::vector<int> entities;
@@ -178,7 +178,7 @@ bool crossProduct(Op& o) {
 }
 
 bool copyRelation(Op& o) {
-    Vexa& vx = o.vx;
+    Core& vx = o.vx;
     const int R1 = o.num(3), R0 = o.num(1);
     int addCount = 0;
     if (vx.opt.progress) {
@@ -195,14 +195,11 @@ bool copyRelation(Op& o) {
         // Appending leaves the relation index, and so `pos`, as it is.
         const Column& pos = relPositions(vx, R1);
         const size_t n = pos.size();
-        const size_t first = static_cast<size_t>(appendTuples(vx, n));
-        TupleStore& db = vx.db;
-        for (size_t k = 0; k < n; ++k) {
+        const TupleStore& db = vx.db;
+        appendPairs(vx, R0, n, [&](size_t k) {
             const auto p = static_cast<size_t>(pos[k]);
-            db.DBRel[first + k] = R0;
-            db.DBSrc[first + k] = db.DBSrc[p];
-            db.DBTrg[first + k] = db.DBTrg[p];
-        }
+            return std::pair(db.DBSrc[p], db.DBTrg[p]);
+        });
         addCount = static_cast<int>(n);
     }
     if (vx.opt.verbal) vx.out << "Added " << addCount << " tuples for relation " << o.word(1) << '\n';

@@ -9,14 +9,14 @@
 
 namespace {
 
-void reportLeftover(Vexa& vx, const char* message, const Words& words) {
+void reportLeftover(Core& vx, const char* message, const Words& words) {
     vx.out << message;
     for (const auto& w : words) vx.out << w << ' ';
     vx.out << '\n';
 }
 
 // The value of a statement printed as the command dispatcher prints a lone name.
-void printValue(Vexa& vx, const std::string& v) {
+void printValue(Core& vx, const std::string& v) {
     if (isRel(vx, v))
         putRel(vx, v);
     else if (isSetVar(vx, v))
@@ -29,7 +29,7 @@ void printValue(Vexa& vx, const std::string& v) {
 
 }  // namespace
 
-bool parseAssignment(Vexa& vx, const Words& words) {
+bool parseAssignment(Core& vx, const Words& words) {
     const std::string x = words[0];
     if (isTempId(x) || strrealok(x) || isSTRINGLiteral(x)) {
         vx.out << "***Error: Assignment to: " << x << '\n';
@@ -47,7 +47,7 @@ bool parseAssignment(Vexa& vx, const Words& words) {
     return p.handled;
 }
 
-bool parseDollarAssignment(Vexa& vx, const Words& words) {
+bool parseDollarAssignment(Core& vx, const Words& words) {
     const std::string& y = words[1];
     if (!isSTRINGVar(vx, y)) {
         vx.out << "***Syntax error: in $ " << y << " := ...\n";
@@ -58,7 +58,7 @@ bool parseDollarAssignment(Vexa& vx, const Words& words) {
     return parseAssignment(vx, line);
 }
 
-bool parseExpression(Vexa& vx, const Words& words) {
+bool parseExpression(Core& vx, const Words& words) {
     Parser p(vx, words);
     p.getToken();
     p.getToken();

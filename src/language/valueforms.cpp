@@ -14,7 +14,7 @@ void boolResult(Op& o, bool b) { assignSTRINGVar(o.vx, o.word(1), bool2BOOL(b));
 
 // Names gathered by marking (exactly those marked), in ascending name-number order, up to
 // the set capacity.
-SetPtr sortedSet(Vexa& vx, std::vector<int>& names, const NameMarks& marked) {
+SetPtr sortedSet(Core& vx, std::vector<int>& names, const NameMarks& marked) {
     sortNameNumbers(names, marked, vx.names.nameCount());
     const size_t cap = listCapacity(vx);
     if (names.size() > cap) {
@@ -29,7 +29,7 @@ enum class Ends { sources, targets, both };
 
 // dom, rng, ent over the given tuple positions (one relation, or the whole store).
 template <class Positions>
-SetPtr endsOf(Vexa& vx, const Positions& each, Ends which) {
+SetPtr endsOf(Core& vx, const Positions& each, Ends which) {
     std::vector<int> found;
     NameMarks seen(vx.marks);
     each([&](int p) {
@@ -48,7 +48,7 @@ const char* endsLabel(Ends which) {
 }
 
 bool relEnds(Op& o, Ends which) {
-    Vexa& vx = o.vx;
+    Core& vx = o.vx;
     const Column& pos = relPositions(vx, o.num(4));
     SetPtr s = endsOf(vx, [&](auto visit) { for (int p : pos) visit(p); }, which);
     if (vx.opt.verbal) vx.out << endsLabel(which) << s->size() << " items\n";
@@ -57,7 +57,7 @@ bool relEnds(Op& o, Ends which) {
 }
 
 bool storeEnds(Op& o, Ends which) {
-    Vexa& vx = o.vx;
+    Core& vx = o.vx;
     const int size = vx.db.DBSize;
     SetPtr s = endsOf(vx, [&](auto visit) { for (int p = 1; p <= size; ++p) visit(p); }, which);
     if (vx.opt.verbal) vx.out << endsLabel(which) << s->size() << " items\n";
@@ -66,8 +66,8 @@ bool storeEnds(Op& o, Ends which) {
 }
 
 // Set algebra: a copy of the left operand changed by the right one.
-bool setAlgebra(Op& o, Set& (*combine)(Vexa&, Set&, const Set&), const char* label) {
-    Vexa& vx = o.vx;
+bool setAlgebra(Op& o, Set& (*combine)(Core&, Set&, const Set&), const char* label) {
+    Core& vx = o.vx;
     SetPtr left = evalSetAsTemp(vx, o.word(3));
     const SetRef right = evalSet(vx, o.word(5));
     combine(vx, *left, *right);
@@ -101,7 +101,7 @@ constexpr double maxQuotient = 2147483647.0;
 // ---- Relations to sets ----
 
 bool relToTripleSet(Op& o) {
-    Vexa& vx = o.vx;
+    Core& vx = o.vx;
     const int R = o.num(4);
     if (isTempName(o.word(4)))
         vx.out << "***Error: 'rel2tripleset' of temporary relation: " << o.word(4) << '\n';
@@ -125,7 +125,7 @@ bool relToTripleSet(Op& o) {
 }
 
 bool forwardProjection(Op& o) {
-    Vexa& vx = o.vx;
+    Core& vx = o.vx;
     if (o.is(4, "*"))
         vx.out << "***Warning: Use '.' instead of '*' in " << o.word(3) << " * " << o.word(5) << '\n';
     SetPtr from = evalSetAsTemp(vx, o.word(3));
@@ -137,7 +137,7 @@ bool forwardProjection(Op& o) {
 }
 
 bool backwardProjection(Op& o) {
-    Vexa& vx = o.vx;
+    Core& vx = o.vx;
     if (o.is(4, "*")) vx.out << "***Warning: Use '.' instead of '*'\n";
     SetPtr s;
     {
@@ -197,7 +197,7 @@ bool suffixSubset(Op& o) {
 }
 
 bool setConstructor(Op& o) {
-    Vexa& vx = o.vx;
+    Core& vx = o.vx;
     const int n = o.n();
     // Operands stand at the even positions 4 .. n-1, separators between them.
     bool bad = false;

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "factbase/tuplestore.h"
-#include "interpreter/vexa.h"
+#include "factbase/core.h"
 
 bool strrealok(std::string_view w) {
     for (char c : w)
@@ -12,12 +12,12 @@ bool strrealok(std::string_view w) {
     return true;
 }
 
-bool isNUMBER(const Vexa& vx, std::string_view w) {
+bool isNUMBER(const Core& vx, std::string_view w) {
     if (strrealok(w)) return true;
     return isSTRINGVar(vx, w) && strrealok(findSTRINGValue(vx, w));
 }
 
-bool isBOOL(const Vexa& vx, std::string_view w) {
+bool isBOOL(const Core& vx, std::string_view w) {
     if (w == "true" || w == "false") return true;
     if (!isSTRINGVar(vx, w)) return false;
     const std::string& v = findSTRINGValue(vx, w);
@@ -47,7 +47,7 @@ std::string unquote(std::string_view lit) {
     return s;
 }
 
-std::string evalSTRING(Vexa& vx, std::string_view w) {
+std::string evalSTRING(Core& vx, std::string_view w) {
     if (isSTRINGVar(vx, w)) return findSTRINGValue(vx, w);
     if (isSTRINGLiteral(w)) return unquote(w);
     if (isSetVar(vx, w)) {
@@ -78,17 +78,17 @@ static bool readNumber(std::string_view text, double& value) {
     return true;
 }
 
-bool evalNUMBER(const Vexa& vx, std::string_view w, double& value) {
+bool evalNUMBER(const Core& vx, std::string_view w, double& value) {
     if (strrealok(w)) return readNumber(w, value);
     return readNumber(findSTRINGValue(vx, w), value);
 }
 
-bool evalBOOL(const Vexa& vx, std::string_view w) {
+bool evalBOOL(const Core& vx, std::string_view w) {
     if (w == "true" || w == "false") return w == "true";
     return findSTRINGValue(vx, w) == "true";
 }
 
-SetRef evalSet(Vexa& vx, std::string_view w) {
+SetRef evalSet(Core& vx, std::string_view w) {
     if (isSetVar(vx, w)) return SetRef(&findSetValue(vx, w));
     if (isSTRINGVar(vx, w)) {
         const std::string v = findSTRINGValue(vx, w);
@@ -99,7 +99,7 @@ SetRef evalSet(Vexa& vx, std::string_view w) {
     return SetRef(newSingletonSet(vx.names.nameNum(w)));
 }
 
-SetPtr evalSetAsTemp(Vexa& vx, std::string_view w) {
+SetPtr evalSetAsTemp(Core& vx, std::string_view w) {
     if (isSetVar(vx, w)) return sameSet(findSetValue(vx, w));
     if (isSTRINGVar(vx, w)) {
         const std::string v = findSTRINGValue(vx, w);
@@ -110,7 +110,7 @@ SetPtr evalSetAsTemp(Vexa& vx, std::string_view w) {
     return newSingletonSet(vx.names.nameNum(w));
 }
 
-SetRef evalStringAsSingleton(Vexa& vx, std::string_view w) {
+SetRef evalStringAsSingleton(Core& vx, std::string_view w) {
     if (isSetVar(vx, w)) {
         vx.out << "***Error: '" << w << " should be a string value\n";
         return SetRef(&findSetValue(vx, w));
@@ -124,15 +124,15 @@ SetRef evalStringAsSingleton(Vexa& vx, std::string_view w) {
     return SetRef(newSingletonSet(vx.names.nameNum(w)));
 }
 
-SetPtr evalStringAsSingletonTemp(Vexa& vx, std::string_view w) {
+SetPtr evalStringAsSingletonTemp(Core& vx, std::string_view w) {
     SetRef r = evalStringAsSingleton(vx, w);
     if (!r) return newEmptySet();
     return r.take();
 }
 
-void putLiteral(Vexa& vx, std::string_view w) { vx.out << "Literal value: " << w << '\n'; }
+void putLiteral(Core& vx, std::string_view w) { vx.out << "Literal value: " << w << '\n'; }
 
-void putSetVar(Vexa& vx, std::string_view name) {
+void putSetVar(Core& vx, std::string_view name) {
     if (!isSetVar(vx, name)) {
         vx.out << "** " << name << " is not a set\n";
         return;
@@ -145,7 +145,7 @@ void putSetVar(Vexa& vx, std::string_view name) {
     putLabelledListNoCommas(vx, vx.out, s, "Set contains " + std::to_string(s.size()) + " items:", false);
 }
 
-void putSTRINGVar(Vexa& vx, std::string_view name) {
+void putSTRINGVar(Core& vx, std::string_view name) {
     if (!isSTRINGVar(vx, name)) {
         vx.out << "** " << name << " is not a STRING\n";
         return;
@@ -153,7 +153,7 @@ void putSTRINGVar(Vexa& vx, std::string_view name) {
     vx.out << INDENT << findSTRINGValue(vx, name) << '\n';
 }
 
-void putSetVarSample(Vexa& vx, std::string_view name, long long startPos, long long sampleSize) {
+void putSetVarSample(Core& vx, std::string_view name, long long startPos, long long sampleSize) {
     if (!isSetVar(vx, name)) {
         vx.out << "** " << name << " is not a set\n";
         return;

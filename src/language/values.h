@@ -4,23 +4,23 @@
 #include <string>
 #include <string_view>
 
-#include "language/variables.h"
+#include "factbase/variables.h"
 
-struct Vexa;
+struct Core;
 
 bool strrealok(std::string_view word);
-bool isNUMBER(const Vexa& vx, std::string_view word);
-bool isBOOL(const Vexa& vx, std::string_view word);
+bool isNUMBER(const Core& vx, std::string_view word);
+bool isBOOL(const Core& vx, std::string_view word);
 bool isNUMBEROp(std::string_view word);
 bool isCOMPAREOp(std::string_view word);
 bool isSTRINGLiteral(std::string_view word);
 
 std::string unquote(std::string_view literal);
-std::string evalSTRING(Vexa& vx, std::string_view word);
+std::string evalSTRING(Core& vx, std::string_view word);
 // Reads the word (or the string variable it names) as a number. Returns false when the
 // text passes strrealok but is no decimal number (empty, a lone point, two points).
-bool evalNUMBER(const Vexa& vx, std::string_view word, double& value);
-bool evalBOOL(const Vexa& vx, std::string_view word);
+bool evalNUMBER(const Core& vx, std::string_view word, double& value);
+bool evalBOOL(const Core& vx, std::string_view word);
 inline const char* bool2BOOL(bool b) { return b ? "true" : "false"; }
 
 // A set for a word: either borrowed from a set variable or owned (a temporary).
@@ -48,13 +48,13 @@ private:
     Set* set_ = nullptr;
 };
 
-SetRef evalSet(Vexa& vx, std::string_view word);
-SetPtr evalSetAsTemp(Vexa& vx, std::string_view word);
+SetRef evalSet(Core& vx, std::string_view word);
+SetPtr evalSetAsTemp(Core& vx, std::string_view word);
 // A relation name gives the error line and no set (an empty SetRef).
-SetRef evalStringAsSingleton(Vexa& vx, std::string_view word);
-SetPtr evalStringAsSingletonTemp(Vexa& vx, std::string_view word);
+SetRef evalStringAsSingleton(Core& vx, std::string_view word);
+SetPtr evalStringAsSingletonTemp(Core& vx, std::string_view word);
 
-void putLiteral(Vexa& vx, std::string_view word);
-void putSetVar(Vexa& vx, std::string_view setName);
-void putSTRINGVar(Vexa& vx, std::string_view name);
-void putSetVarSample(Vexa& vx, std::string_view setName, long long startPos, long long sampleSize);
+void putLiteral(Core& vx, std::string_view word);
+void putSetVar(Core& vx, std::string_view setName);
+void putSTRINGVar(Core& vx, std::string_view name);
+void putSetVarSample(Core& vx, std::string_view setName, long long startPos, long long sampleSize);

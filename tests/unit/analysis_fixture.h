@@ -14,7 +14,7 @@ class AnalysisTest : public ::testing::Test {
 protected:
     std::ostringstream out;
     std::istringstream in;
-    Vexa vx{out, in};
+    Session vx{out, in};
 
     int num(const std::string& s) { return vx.names.nameNum(s); }
     std::string name(int n) { return vx.names.numNameStr(n); }

@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "interpreter/vexa.h"
+#include "interpreter/session.h"
 
 struct EngineTest : ::testing::Test {
     std::ostringstream out;
     std::istringstream in;
-    Vexa vx{out, in};
+    Session vx{out, in};
 
     int n(const std::string& s) { return vx.names.nameNum(s); }
 

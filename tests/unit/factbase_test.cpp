@@ -5,13 +5,13 @@
 
 #include "factbase/sorting.h"
 #include "factbase/tuplestore.h"
-#include "interpreter/vexa.h"
+#include "interpreter/session.h"
 
 namespace {
 struct Fresh {
     std::ostringstream out;
     std::istringstream in;
-    Vexa vx{out, in};
+    Session vx{out, in};
 };
 }  // namespace
 
@@ -71,7 +71,7 @@ TEST(NameTable, EdgeName) {
 
 namespace {
 // Store as "rel src trg" texts, in order.
-std::vector<std::string> tuples(Vexa& vx) {
+std::vector<std::string> tuples(Session& vx) {
     std::vector<std::string> r;
     for (int i = 1; i <= vx.db.DBSize; ++i)
         r.push_back(std::string(vx.names.numName(vx.db.DBRel[i])) + " " +
@@ -79,7 +79,7 @@ std::vector<std::string> tuples(Vexa& vx) {
                     std::string(vx.names.numName(vx.db.DBTrg[i])));
     return r;
 }
-void add(Vexa& vx, const char* r, const char* s, const char* t) {
+void add(Session& vx, const char* r, const char* s, const char* t) {
     insertDB(vx, vx.names.nameNum(s), vx.names.nameNum(r), vx.names.nameNum(t));
 }
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "language/variables.h"
+#include "factbase/variables.h"
 
 #include "formats_fixture.h"
 
@@ -70,7 +70,7 @@ TEST_F(FormatsTest, DumpRoundTripKeepsNumbersAndClearsVariables) {
     writedb(vx, path("d.bin"));
 
     std::ostringstream out2;
-    Vexa other(out2, in);
+    Session other(out2, in);
     other.names.nameNum("something else");
     makeSetVar(other, "s", newEmptySet());
     makeSTRINGVar(other, "t", "x");

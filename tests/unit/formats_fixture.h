@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "interpreter/vexa.h"
+#include "interpreter/commandloop.h"
+#include "interpreter/reader.h"
+#include "interpreter/session.h"
 
 class FormatsTest : public ::testing::Test {
 protected:
@@ -39,8 +41,17 @@ protected:
         out.str("");
         return s;
     }
+    // Runs one command line as the command loop would (output stays for takeOutput).
+    void run(const std::string& line) {
+        Words words;
+        std::string reason;
+        Params params;
+        scanCommandLine(vx, line, words, params);
+        LoopCtx ctx{interactiveStream, reason, params, words};
+        dispatchLine(vx, ctx);
+    }
     // The store as "rel src trg" texts, in store order.
-    static std::vector<std::vector<std::string>> tuples(const Vexa& v) {
+    static std::vector<std::vector<std::string>> tuples(const Session& v) {
         std::vector<std::vector<std::string>> r;
         for (int i = 1; i <= v.db.DBSize; ++i)
             r.push_back({v.names.numNameStr(v.db.DBRel[i]), v.names.numNameStr(v.db.DBSrc[i]),
@@ -56,5 +67,5 @@ protected:
     std::filesystem::path dir;
     std::ostringstream out;
     std::istringstream in;
-    Vexa vx{out, in};
+    Session vx{out, in};
 };

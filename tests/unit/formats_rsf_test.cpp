@@ -159,7 +159,7 @@ TEST_F(FormatsTest, PutdbWritesEveryNameSoThatGetdbReadsItBack) {
     const Tuples before = tuples(vx);
     putdb(vx, path("odd.rsf"));
     std::ostringstream out2;
-    Vexa fresh(out2, in);
+    Session fresh(out2, in);
     getdb(fresh, path("odd.rsf"), true);
     EXPECT_EQ(tuples(fresh), before) << out2.str();
 }

@@ -1,13 +1,13 @@
 // List and set files: lines as names, repeats, the line limit, paths and messages.
 #include "formats/listfiles.h"
 #include "formats/setfiles.h"
-#include "language/variables.h"
+#include "factbase/variables.h"
 
 #include "formats_fixture.h"
 
 namespace {
 
-std::vector<std::string> texts(const Vexa& v, const std::vector<int>& ns) {
+std::vector<std::string> texts(const Session& v, const std::vector<int>& ns) {
     std::vector<std::string> r;
     for (int n : ns) r.push_back(v.names.numNameStr(n));
     return r;
@@ -46,7 +46,7 @@ TEST_F(FormatsTest, SetFileOverTheLimitKeepsTheFirstLines) {
     std::string file;
     for (int i = 1; i <= 50002; ++i) file += "n" + std::to_string(i) + "\n";
     writeFile("big.txt", file);
-    getset(vx, "s", setFilePath(vx, "s", nullptr, nullptr));  // relative: not found
+    getset(vx, "s", SetFilePath{"s", "s"});  // relative: not found
     takeOutput();
     const std::string p = path("big.txt");
     getset(vx, "s", SetFilePath{p, "big.txt"});
@@ -68,39 +68,35 @@ TEST_F(FormatsTest, GetsetAndPutset) {
     writeFile("members", "b\na\nb\n");
     const std::string d = dir.string();
     makeSTRINGVar(vx, "dirName", d);
-    const std::string fileWord = "\"members\"", dirWord = "dirName";
-    getset(vx, "s", setFilePath(vx, "s", &fileWord, &dirWord));
+    run("getset s \"members\" dirName");
     // Repeats stay, as in the file.
     EXPECT_EQ(texts(vx, findSetValue(vx, "s").items()), (std::vector<std::string>{"b", "a", "b"}));
     EXPECT_EQ(takeOutput(), "Read 3 items from file members\n");
 
-    const std::string outWord = "'copy'";
-    putset(vx, "s", setFilePath(vx, "s", &outWord, &dirWord));
+    run("putset s 'copy' dirName");
     EXPECT_EQ(readFile("copy"), "b\na\nb\n");
     EXPECT_EQ(takeOutput(), "Wrote 3 items to file copy\n");
 
-    const std::string full = "'/dev/full'";
-    putset(vx, "s", setFilePath(vx, "s", &full, nullptr));
+    run("putset s '/dev/full'");
     EXPECT_EQ(takeOutput(), "***Error: Could not write file '/dev/full'\n");
-    putset(vx, "nope", setFilePath(vx, "nope", &outWord, &dirWord));
+    run("putset nope 'copy' dirName");
     EXPECT_EQ(takeOutput(), "***Sorry, nope is not a set in 'putset'\n");
 
     // A file that cannot be opened: the set becomes empty, and nothing claims it was written.
-    const std::string missing = "'missing'";
-    getset(vx, "s", setFilePath(vx, "s", &missing, &dirWord));
+    run("getset s 'missing' dirName");
     EXPECT_TRUE(findSetValue(vx, "s").empty());
     EXPECT_EQ(takeOutput(), "*** Open 'get' fails for '" + d + "/missing'\nRead 0 items from file missing\n");
-    const std::string badDir = "'" + d + "/no/such'";
-    putset(vx, "s", setFilePath(vx, "s", &outWord, &badDir));
+    makeSTRINGVar(vx, "badDir", d + "/no/such");
+    run("putset s 'copy' badDir");
     EXPECT_EQ(takeOutput(), "*** Open 'put' fails for '" + d + "/no/such/copy'\n");
 }
 
-TEST_F(FormatsTest, SetFilePathWarnsForUnquotedWords) {
-    const std::string f = "plain";
-    const SetFilePath p = setFilePath(vx, "s", &f, nullptr);
-    EXPECT_EQ(p.path, "plain");
-    EXPECT_EQ(takeOutput(), "***Warning: Treating 'plain' as a string literal\n");
-    EXPECT_EQ(setFilePath(vx, "s", nullptr, nullptr).path, "s");
+TEST_F(FormatsTest, SetFileWordsThatAreNotStringsAreTakenLiterally) {
+    run("s := { a }");
+    takeOutput();
+    run("putset s plain");
+    EXPECT_EQ(takeOutput(), "***Warning: Treating 'plain' as a string literal\nWrote 1 items to file plain\n");
+    std::filesystem::remove("plain");
 }
 
 }  // namespace

@@ -13,11 +13,11 @@
 
 namespace {
 
-struct Session {
+struct Fixture {
     std::ostringstream out;
     std::istringstream in;
-    Vexa vx{out, in};
-    Session() {
+    Session vx{out, in};
+    Fixture() {
         for (const char* r : {"calls", "callsFrom", "contain"}) {
             insertDB(vx, vx.names.nameNum("a"), vx.names.nameNum(r), vx.names.nameNum("b"));
             registerRelation(vx, vx.names.nameNum(r));
@@ -37,7 +37,7 @@ std::string choices(const Completion& c) {
 }  // namespace
 
 TEST(Completion, CompletesWordsOfTheSession) {
-    Session s;
+    Fixture s;
     struct Case {
         const char* before;
         const char* insert;
@@ -74,7 +74,7 @@ TEST(Completion, CompletesQuotedFileNames) {
     std::ofstream(dir / "facts.ta") << "";
     std::ofstream(dir / "sub" / "one.rsf") << "";
     const std::string d = dir.string();
-    Session s;
+    Fixture s;
     EXPECT_EQ(completeLine(s.vx, "getdb \"" + d + "/su").insert, "b/");
     EXPECT_EQ(completeLine(s.vx, "getdb \"" + d + "/sub/").insert, "one.rsf\" ");
     EXPECT_EQ(completeLine(s.vx, "getdb '" + d + "/sub/o").insert, "ne.rsf' ");
@@ -91,7 +91,7 @@ TEST(CommandLine, HelpAndVersionExitWithoutASession) {
         SCOPED_TRACE(flag);
         std::ostringstream out;
         std::istringstream in("quit\n");
-        Vexa vx(out, in);
+        Session vx(out, in);
         char prog[] = "vexa";
         std::string f = flag;
         char* argv[] = {prog, f.data(), nullptr};
@@ -103,7 +103,7 @@ TEST(CommandLine, HelpAndVersionExitWithoutASession) {
     // With a parameter after it, --help is a script name as before.
     std::ostringstream out;
     std::istringstream in;
-    Vexa vx(out, in);
+    Session vx(out, in);
     char prog[] = "vexa", help[] = "--help", x[] = "x";
     char* argv[] = {prog, help, x, nullptr};
     runMain(vx, 3, argv);

@@ -8,7 +8,7 @@
 #include "factbase/sorting.h"
 #include "factbase/tuplestore.h"
 #include "interpreter/commandloop.h"
-#include "interpreter/interrupt.h"
+#include "interpreter/journal.h"
 #include "interpreter/reader.h"
 
 namespace {
@@ -16,7 +16,7 @@ namespace {
 struct Fresh {
     std::ostringstream out;
     std::istringstream in;
-    Vexa vx{out, in};
+    Session vx{out, in};
 
     void add(const char* r, const char* s, const char* t) {
         insertDB(vx, vx.names.nameNum(s), vx.names.nameNum(r), vx.names.nameNum(t));
@@ -129,7 +129,7 @@ TEST(InterruptJournal, UndoesEveryKindOfChange) {
         EXPECT_FALSE(finished);
         EXPECT_EQ(f.state(), before);
         EXPECT_EQ(interruptState, 0);
-        EXPECT_FALSE(f.vx.journal.armed);
+        EXPECT_FALSE(f.vx.undo.armed);
         EXPECT_NE(f.out.str().find("***Interrupted\n"), std::string::npos);
         // The store's per-relation index agrees with the restored tuples.
         EXPECT_EQ(relCount(f.vx, f.vx.names.nameNum("calls")), 3);
@@ -144,7 +144,7 @@ TEST(InterruptJournal, FinishedCommandKeepsItsEffects) {
         f.add("uses", "x", "y");
     }));
     EXPECT_EQ(f.state(), "tuples: uses/x/y | rels uses | sets | strings");
-    EXPECT_FALSE(f.vx.journal.armed);
+    EXPECT_FALSE(f.vx.undo.armed);
     // Outside a command a pressed Ctrl-C is left for the prompt and throws nowhere.
     press();
     EXPECT_NO_THROW(f.add("more", "p", "q"));

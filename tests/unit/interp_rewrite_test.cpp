@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Session : TestSession {
+struct Rewriter : TestSession {
     int num(const std::string& s) { return vx.names.nameNum(s); }
     void tuple(const std::string& r, const std::string& s, const std::string& t) {
         insertDB(vx, num(s), num(r), num(t));
@@ -56,7 +56,7 @@ TEST(InterpRewrite, ElementVariantsRewriteTheSetOnly) {
         {"addprefix '' s", {"x"}, {"x"}},
     };
     for (const auto& c : cases) {
-        Session t;
+        Rewriter t;
         t.tuple("calls", "a.c", "b.c");
         t.set("s", c.before);
         EXPECT_EQ(t.run(c.line), "") << c.line;
@@ -66,7 +66,7 @@ TEST(InterpRewrite, ElementVariantsRewriteTheSetOnly) {
 }
 
 TEST(InterpRewrite, EndVariantsTouchOnlyTheListedRelations) {
-    Session t;
+    Rewriter t;
     t.tuple("includes", "/usr/a", "x");
     t.tuple("calls", "/usr/a", "x");
     t.tuple("calls", "b", "y");
@@ -82,7 +82,7 @@ TEST(InterpRewrite, EndVariantsTouchOnlyTheListedRelations) {
 }
 
 TEST(InterpRewrite, RelationVariantsMoveTuplesAndTheRegistry) {
-    Session t;
+    Rewriter t;
     t.tuple("calls", "a", "b");
     t.tuple("uses", "a", "c");
     t.tuple("calls", "b", "c");
@@ -106,7 +106,7 @@ TEST(InterpRewrite, RelationVariantsMoveTuplesAndTheRegistry) {
 TEST(InterpRewrite, ChainedRenamesAgreeWithAndWithoutProgress) {
     V results[2];
     for (int progress = 0; progress < 2; ++progress) {
-        Session t;
+        Rewriter t;
         t.vx.opt.progress = progress;
         t.tuple("x_x_a", "1", "2");
         t.tuple("x_a", "3", "4");
@@ -122,7 +122,7 @@ TEST(InterpRewrite, ChainedRenamesAgreeWithAndWithoutProgress) {
 }
 
 TEST(InterpRewrite, TooLongNamesAreLeftWithAMessage) {
-    Session t;
+    Rewriter t;
     const std::string longName(4090, 'n');
     t.tuple("r", longName, "b");
     t.set("s", {longName, "b"});
@@ -137,7 +137,7 @@ TEST(InterpRewrite, TooLongNamesAreLeftWithAMessage) {
 }
 
 TEST(InterpRewrite, ProgressLines) {
-    Session t;
+    Rewriter t;
     t.vx.opt.progress = true;
     std::vector<std::string> elems;
     for (int i = 1; i <= 1000; ++i) elems.push_back("e" + std::to_string(i));
@@ -154,7 +154,7 @@ TEST(InterpRewrite, ProgressLines) {
 }
 
 TEST(InterpRewrite, NeedsASetVariableAsSetOperand) {
-    Session t;
+    Rewriter t;
     EXPECT_FALSE(isRewriteCommand(t.vx, {"addprefix", "'p'", "s"}));
     t.set("s", {"a"});
     EXPECT_TRUE(isRewriteCommand(t.vx, {"addprefix", "'p'", "s"}));
@@ -167,7 +167,7 @@ TEST(InterpRewrite, NeedsASetVariableAsSetOperand) {
 }
 
 TEST(InterpDuplicate, CopiesElementsWithTheirTuples) {
-    Session t;
+    Rewriter t;
     t.tuple("r", "a", "b");
     t.tuple("r", "c", "a");
     t.set("x", {"a"});
@@ -178,7 +178,7 @@ TEST(InterpDuplicate, CopiesElementsWithTheirTuples) {
 }
 
 TEST(InterpDuplicate, LaterElementsSeeEarlierCopies) {
-    Session t;
+    Rewriter t;
     t.tuple("r", "a", "b");
     t.tuple("r", "b", "b");
     t.tuple("q", "z", "z");
@@ -190,7 +190,7 @@ TEST(InterpDuplicate, LaterElementsSeeEarlierCopies) {
 }
 
 TEST(InterpDuplicate, SingletonAndTooLongElements) {
-    Session t;
+    Rewriter t;
     t.tuple("r", "a", "b");
     EXPECT_EQ(t.run("s := duplicate b"), "***Warning: 'b' is assumed to be singleton set.\n");
     EXPECT_EQ(t.store(), (V{"r a b", "r a b.dup"}));

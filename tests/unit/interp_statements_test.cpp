@@ -11,10 +11,10 @@
 
 namespace {
 
-struct Session {
+struct Interp {
     std::ostringstream out;
     std::istringstream in;
-    Vexa vx{out, in};
+    Session vx{out, in};
 
     std::string run(const std::string& line) {
         std::string reason;
@@ -49,7 +49,7 @@ struct Session {
 bool languageReady() {
     std::ostringstream out;
     std::istringstream in;
-    Vexa vx(out, in);
+    Session vx(out, in);
     parseAssignment(vx, {"x", ":=", "'a'"});
     return isSTRINGVar(vx, "x");
 }
@@ -83,7 +83,7 @@ TEST(InterpFor, DirectBookkeepingMatchesTheStatements) {
     };
     for (const Scenario& sc : scenarios) {
         auto runFor = [&](bool direct) {
-            Session t;
+            Interp t;
             Run r;
             for (const auto& l : sc.setup) t.run(l);
             t.out.str("");

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <random>
+#include <regex>
 #include <sstream>
 
 #include "analysis/analysis.h"
@@ -107,16 +108,16 @@ TEST(NoLimits, SetInsertAndTheRelationRegistryGrowWithTheOption) {
     EXPECT_EQ(b.out.str(), "");
 
     b.vx.opt.noLimits = false;
-    EXPECT_EXIT(registerRelation(b.vx, b.vx.names.nameNum("t0")), ::testing::ExitedWithCode(1), "");
+    EXPECT_THROW(registerRelation(b.vx, b.vx.names.nameNum("t0")), FatalStop);
     EXPECT_EQ(b.run("addset T S S"), "");  // nothing new, so nothing past the cap
     b.run("U := { 'new' }");
-    EXPECT_EXIT(b.run("addset U S S"), ::testing::ExitedWithCode(1), "");
+    EXPECT_THROW(b.run("addset U S S"), FatalStop);
 }
 
 TEST(NoLimits, VariableTablesGrowAndKeepTheirOrder) {
     std::ostringstream out;
     std::istringstream in;
-    Vexa vx(out, in);
+    Session vx(out, in);
     vx.opt.noLimits = true;
     for (int i = 0; i < 3000; ++i) {
         assignSetVar(vx, "v" + std::to_string(i), newSingletonSet(i + 1));
@@ -141,7 +142,7 @@ TEST(NoLimits, VariableTablesGrowAndKeepTheirOrder) {
 TEST(NoLimits, VariableIndexFollowsRemovals) {
     std::ostringstream out;
     std::istringstream in;
-    Vexa vx(out, in);
+    Session vx(out, in);
     vx.opt.noLimits = true;
     std::vector<std::string> model;
     std::mt19937 rng(5);
@@ -264,8 +265,9 @@ TEST(NoLimits, NameListDropFrontKeepsOrderAndMembership) {
 // The node list of createDomination is a list like any other: past the cap the run ends,
 // with the message and the hint right after the first progress line.
 TEST(NoLimits, DominanceNodeListStopsTheRunByDefault) {
+    std::ostringstream out;
     std::istringstream in;
-    Vexa vx(std::cerr, in);
+    Session vx(out, in);
     const int g = vx.names.nameNum("g");
     int from = vx.names.nameNum("artificial_node_n0");
     for (int i = 1; i <= shortListMax; ++i) {
@@ -274,7 +276,10 @@ TEST(NoLimits, DominanceNodeListStopsTheRunByDefault) {
         from = to;
     }
     registerRelation(vx, g);
-    EXPECT_EXIT(domination(vx, "g"), ::testing::ExitedWithCode(1),
-                "^point  1\n\\*\\*\\*Sorry, list max size \\(50000 limits set.  Can't add word '[0-9]+'\n"
-                "\\*\\*\\*Hint: 'option nolimits' lifts this limit\n$");
+    out.str("");
+    EXPECT_THROW(domination(vx, "g"), FatalStop);
+    EXPECT_TRUE(std::regex_match(out.str(), std::regex("point  1\n\\*\\*\\*Sorry, list max size \\(50000 limits set.  "
+                                                   "Can't add word '[0-9]+'\n"
+                                                   "\\*\\*\\*Hint: 'option nolimits' lifts this limit\n")))
+        << out.str();
 }

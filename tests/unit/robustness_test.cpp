@@ -24,10 +24,10 @@ namespace {
     struct rlimit rl {limit, limit};
     setrlimit(RLIMIT_AS, &rl);
     std::istringstream in(script);
-    Vexa vx(std::cerr, in);
+    Session vx(std::cerr, in);
     char arg0[] = "vexa";
     char* argv[] = {arg0, nullptr};
-    std::exit(runMain(vx, 1, argv) == 0 ? 0 : 2);  // runMain itself must not return
+    std::exit(runMain(vx, 1, argv));
 }
 
 TEST(OutOfMemory, TupleStoreThatCannotGrowStopsTheRun) {

@@ -6,12 +6,12 @@
 #include "interpreter/commandloop.h"
 #include "interpreter/commands.h"
 #include "interpreter/reader.h"
-#include "interpreter/vexa.h"
+#include "interpreter/session.h"
 
 struct TestSession {
     std::ostringstream out;
     std::istringstream in;
-    Vexa vx{out, in};
+    Session vx{out, in};
 
     // Runs one command line as the command loop would; returns what it printed.
     std::string run(const std::string& line) {

@@ -11,7 +11,7 @@ namespace {
 struct Fresh {
     std::ostringstream out;
     std::istringstream in;
-    Vexa vx{out, in};
+    Session vx{out, in};
 };
 std::string joined(const Words& w) {
     std::string s;
@@ -70,7 +70,7 @@ TEST(Scanner, ParametersAndLimits) {
 TEST(Reader, InteractiveContinuationAndEnd) {
     std::ostringstream out;
     std::istringstream in("put a \\\nb\n");
-    Vexa vx(out, in);
+    Session vx(out, in);
     std::string line;
     ASSERT_TRUE(collectCommandLine(vx, interactiveStream, line));
     EXPECT_EQ(line, "put a b");
@@ -81,7 +81,7 @@ TEST(Reader, InteractiveContinuationAndEnd) {
 TEST(Reader, NulAndOverlongInteractiveLinesAreTruncated) {
     std::ostringstream out;
     std::istringstream in(std::string("put a\0b\n", 8) + "put " + std::string(5000, 'x') + "\n");
-    Vexa vx(out, in);
+    Session vx(out, in);
     std::string line;
     ASSERT_TRUE(collectCommandLine(vx, interactiveStream, line));
     EXPECT_EQ(line, "put a");
@@ -197,11 +197,8 @@ TEST(NameLists, MembershipPrintersAndOverflow) {
     putLabelledListNoCommas(f.vx, os, empty, "L", false);
     EXPECT_EQ(os.str(), "L\n        empty\n");
 
-    EXPECT_EXIT(
-        {
-            Fresh g;
-            NameList big;
-            for (int i = 1; i <= 50001; ++i) listInsertUnique(g.vx, big, i);
-        },
-        ::testing::ExitedWithCode(1), "");
+    Fresh g;
+    NameList big;
+    for (int i = 1; i <= 50000; ++i) listInsertUnique(g.vx, big, i);
+    EXPECT_THROW(listInsertUnique(g.vx, big, 50001), FatalStop);
 }

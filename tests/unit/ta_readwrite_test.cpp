@@ -9,7 +9,7 @@
 #include "factbase/tuplestore.h"
 #include "formats/ta/reader.h"
 #include "formats/ta/writer.h"
-#include "interpreter/vexa.h"
+#include "interpreter/session.h"
 #include "scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -30,7 +30,7 @@ protected:
 
     std::ostringstream out;
     std::istringstream in;
-    Vexa vx{out, in};
+    Session vx{out, in};
 };
 
 TEST_F(TAReadWriteTest, NestedListNamesTheInnerListByNumber) {

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "formats/ta/scanner.h"
-#include "interpreter/vexa.h"
+#include "interpreter/session.h"
 #include "scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -34,7 +34,7 @@ protected:
 
     std::ostringstream out;
     std::istringstream in;
-    Vexa vx{out, in};
+    Session vx{out, in};
 };
 
 TEST_F(TAScanTest, TokenTexts) {

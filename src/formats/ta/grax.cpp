@@ -2,13 +2,12 @@
 // (putgraxfacts, putgraxschema), with a trace line per triple.
 #include "formats/ta/prefixes.h"
 #include "formats/ta/writer.h"
-#include "interpreter/commands.h"
-#include "interpreter/vexa.h"
-#include "language/values.h"
+#include "factbase/core.h"
+#include "formats/ta/grax.h"
 
 namespace {
 // `isFact` tells the two levels apart; nothing written depends on it.
-void outputGraxTuple(Vexa& vx, bool /*isFact*/, std::string& out, int srcNo, int relNo, int trgNo) {
+void outputGraxTuple(Core& vx, bool /*isFact*/, std::string& out, int srcNo, int relNo, int trgNo) {
     std::string_view src = vx.names.numName(srcNo), rel = vx.names.numName(relNo),
                      trg = vx.names.numName(trgNo);
     vx.out << "###outputGraxTuple: " << src << "=" << srcNo << " " << rel << "=" << relNo << " "
@@ -25,9 +24,10 @@ void outputGraxTuple(Vexa& vx, bool /*isFact*/, std::string& out, int srcNo, int
     ta::appendPlainQuoted(out, trg);
     out += " >\n";
 }
+}  // namespace
 
 // `facts` is true for putgraxfacts; both commands write the same file.
-void putgrax(Vexa& vx, const std::string& fileName, bool /*facts*/) {
+void putgrax(Core& vx, const std::string& fileName, bool /*facts*/) {
     vx.out << "Outputting Grax: " << fileName << '\n';
     ta::BlockWriter w(vx, fileName);
     if (!w.isOpen()) {
@@ -44,15 +44,4 @@ void putgrax(Vexa& vx, const std::string& fileName, bool /*facts*/) {
     }
     w.buffer() += "</grax>\n";
     if (w.finish()) vx.out << "Wrote " << db.DBSize << " Grax facts into file " << fileName << '\n';
-}
-}  // namespace
-
-bool cmdPutgraxfacts(Vexa& vx, LoopCtx& ctx) {
-    putgrax(vx, evalSTRING(vx, ctx.words[1]), true);
-    return true;
-}
-
-bool cmdPutgraxschema(Vexa& vx, LoopCtx& ctx) {
-    putgrax(vx, evalSTRING(vx, ctx.words[1]), false);
-    return true;
 }

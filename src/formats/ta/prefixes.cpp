@@ -1,4 +1,5 @@
 // TA name conventions: building prefixed names and taking edge, entity and list names apart.
+#include "factbase/core.h"
 #include "formats/ta/prefixes.h"
 
 #include <string>

@@ -8,9 +8,7 @@
 #include "factbase/tuplestore.h"
 #include "formats/ta/prefixes.h"
 #include "formats/ta/scanner.h"
-#include "interpreter/commands.h"
-#include "interpreter/vexa.h"
-#include "language/values.h"
+#include "factbase/core.h"
 
 namespace {
 
@@ -22,7 +20,7 @@ enum class State { FreshStart, Header, Tuples, Attributes, End };
 
 class TAParser {
 public:
-    explicit TAParser(Vexa& vx) : vx_(vx), names_(vx.names), scan_(vx) {}
+    explicit TAParser(Core& vx) : vx_(vx), names_(vx.names), scan_(vx) {}
 
     bool parse(const std::string& fileName, const std::function<void()>& opened) {
         kw_.scheme = names_.nameNum("SCHEME");
@@ -307,7 +305,7 @@ private:
         }
     }
 
-    Vexa& vx_;
+    Core& vx_;
     NameTable& names_;
     TAScan scan_;
     Keywords kw_{};
@@ -317,12 +315,12 @@ private:
 
 }  // namespace
 
-bool parseTA(Vexa& vx, const std::string& fileName, const std::function<void()>& opened) {
+bool parseTA(Core& vx, const std::string& fileName, const std::function<void()>& opened) {
     TAParser parser(vx);
     return parser.parse(fileName, opened);
 }
 
-void getta(Vexa& vx, const std::string& fileName, bool gettingTA) {
+void getta(Core& vx, const std::string& fileName, bool gettingTA) {
     vx.out << "Inputting TA: " << fileName << '\n';
     int whereStart = vx.db.DBSize;
     // The store is emptied only once the file is known to open, so a replacing read of a
@@ -337,14 +335,4 @@ void getta(Vexa& vx, const std::string& fileName, bool gettingTA) {
            << '\n';
     vx.out << "   DB size is " << vx.db.DBSize << '\n';
     findRelationNames(vx, whereStart);
-}
-
-bool cmdGetta(Vexa& vx, LoopCtx& ctx) {
-    getta(vx, evalSTRING(vx, ctx.words[1]), true);
-    return true;
-}
-
-bool cmdAddta(Vexa& vx, LoopCtx& ctx) {
-    getta(vx, evalSTRING(vx, ctx.words[1]), false);
-    return true;
 }

@@ -3,11 +3,11 @@
 #include <functional>
 #include <string>
 
-struct Vexa;
+struct Core;
 
 // Parses one TA file, appending its triples with insertDB. `opened` runs once the file is
 // known to open, before the first triple. Returns whether the file could be opened.
-bool parseTA(Vexa& vx, const std::string& fileName, const std::function<void()>& opened = {});
+bool parseTA(Core& vx, const std::string& fileName, const std::function<void()>& opened = {});
 
 // The command routine: `gettingTA` true replaces the fact base (getta), false adds (addta).
-void getta(Vexa& vx, const std::string& fileName, bool gettingTA);
+void getta(Core& vx, const std::string& fileName, bool gettingTA);

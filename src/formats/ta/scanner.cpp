@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "interpreter/vexa.h"
+#include "factbase/core.h"
 
 namespace {
 constexpr int notSpecial = -23;
@@ -19,7 +19,7 @@ const char* const specialChars = "={}()";
 // One open TA file: its block buffer, the current logical line and its own token pair.
 class TAFileScanner {
 public:
-    TAFileScanner(Vexa& vx, const std::array<int, 256>& specials, int eofToken)
+    TAFileScanner(Core& vx, const std::array<int, 256>& specials, int eofToken)
         : vx_(vx), specials_(specials), eofToken_(eofToken) {
         for (int c = 0; c < 256; ++c)
             wordStop_[c] = specials[c] != notSpecial || c == ' ' || c == '\t' || c == '\n' ||
@@ -240,7 +240,7 @@ private:
             pendingMsgs_ += m;
     }
 
-    Vexa& vx_;
+    Core& vx_;
     const std::array<int, 256>& specials_;
     std::array<bool, 256> wordStop_{};
     int eofToken_;
@@ -262,7 +262,7 @@ private:
     bool ended_ = false;
 };
 
-TAScan::TAScan(Vexa& vx) : vx_(vx) {}
+TAScan::TAScan(Core& vx) : vx_(vx) {}
 
 TAScan::~TAScan() { close(); }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-struct Vexa;
+struct Core;
 
 struct TAToken {
     int no = 0;       // name number of the token's text; 0 before the first step
@@ -27,7 +27,7 @@ public:
     static constexpr int maxFiles = 40;        // INCLUDE nesting, main file counted
     static constexpr size_t maxLineLength = 764;
 
-    explicit TAScan(Vexa& vx);
+    explicit TAScan(Core& vx);
     ~TAScan();
     TAScan(const TAScan&) = delete;
     TAScan& operator=(const TAScan&) = delete;
@@ -49,7 +49,7 @@ private:
     void copyTop();
     bool isOnStack(const std::string& path);
 
-    Vexa& vx_;
+    Core& vx_;
     TATokenNames names_;
     std::array<int, 256> char2NumToken_{};
     std::vector<std::unique_ptr<TAFileScanner>> stack_;  // size() is the number of open files

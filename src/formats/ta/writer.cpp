@@ -8,9 +8,7 @@
 
 #include "formats/fileaccess.h"
 #include "formats/ta/prefixes.h"
-#include "interpreter/commands.h"
-#include "interpreter/vexa.h"
-#include "language/values.h"
+#include "factbase/core.h"
 
 namespace ta {
 
@@ -167,7 +165,7 @@ void appendList(const NameTable& names, std::string& out, int listNo) {
 }
 }  // namespace
 
-void appendAttributeLine(const Vexa& vx, std::string& out, std::string_view entity,
+void appendAttributeLine(const Core& vx, std::string& out, std::string_view entity,
                          std::string_view attr, std::string_view value) {
     appendEntity(out, entity);
     out += "\t{ ";
@@ -183,7 +181,7 @@ void appendAttributeLine(const Vexa& vx, std::string& out, std::string_view enti
     out += " }\n";
 }
 
-BlockWriter::BlockWriter(Vexa& vx, const std::string& fileName)
+BlockWriter::BlockWriter(Core& vx, const std::string& fileName)
     : vx_(vx), fileName_(fileName), f_(openForPut(vx, fileName)) {}
 
 void BlockWriter::flushIfFull() {
@@ -201,7 +199,7 @@ bool BlockWriter::finish() {
     return ok;
 }
 
-void progressLine(Vexa& vx, int pos) {
+void progressLine(Core& vx, int pos) {
     auto padded = [](std::string_view s, size_t w) {
         std::string r(s);
         if (r.size() < w) r.append(w - r.size(), ' ');
@@ -227,7 +225,7 @@ bool takeLevelPrefixes(std::string_view& src, std::string_view& rel, std::string
 
 namespace {
 // One tuple or attribute line, level prefixes taken off.
-void outputTATuple(const Vexa& vx, std::string& out, int srcNo, int relNo, int trgNo) {
+void outputTATuple(const Core& vx, std::string& out, int srcNo, int relNo, int trgNo) {
     std::string_view src = vx.names.numName(srcNo), rel = vx.names.numName(relNo),
                      trg = vx.names.numName(trgNo);
     if (ta::takeLevelPrefixes(src, rel, trg)) {
@@ -243,7 +241,7 @@ void outputTATuple(const Vexa& vx, std::string& out, int srcNo, int relNo, int t
 }
 }  // namespace
 
-void putta(Vexa& vx, const std::string& fileName) {
+void putta(Core& vx, const std::string& fileName) {
     vx.out << "Outputting TA: " << fileName << '\n';
     ta::BlockWriter w(vx, fileName);
     if (!w.isOpen()) {
@@ -264,9 +262,4 @@ void putta(Vexa& vx, const std::string& fileName) {
         if (vx.opt.progress && i % 1000 == 0) ta::progressLine(vx, i);
     }
     if (w.finish()) vx.out << "Wrote " << db.DBSize << " TA lines into file " << fileName << '\n';
-}
-
-bool cmdPutta(Vexa& vx, LoopCtx& ctx) {
-    putta(vx, evalSTRING(vx, ctx.words[1]));
-    return true;
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-struct Vexa;
+struct Core;
 
 namespace ta {
 // 1 "SCHEME TUPLE", 2 "SCHEME ATTRIBUTE", 3 "FACT TUPLE", 4 "FACT ATTRIBUTE", from the relation.
@@ -25,13 +25,13 @@ void appendPlainQuoted(std::string& out, std::string_view name);
 // Takes the scheme prefix off the names of a scheme-level tuple; true when the tuple is an
 // attribute, with the attribute prefix taken off rel.
 bool takeLevelPrefixes(std::string_view& src, std::string_view& rel, std::string_view& trg);
-void appendAttributeLine(const Vexa& vx, std::string& out, std::string_view entity,
+void appendAttributeLine(const Core& vx, std::string& out, std::string_view entity,
                          std::string_view attr, std::string_view value);
 
 // Buffered writing of a whole file through the open helpers; reports write failures.
 class BlockWriter {
 public:
-    BlockWriter(Vexa& vx, const std::string& fileName);
+    BlockWriter(Core& vx, const std::string& fileName);
     bool isOpen() const { return f_ != nullptr; }
     std::string& buffer() { return buf_; }
     void flushIfFull();
@@ -39,14 +39,14 @@ public:
     bool finish();
 
 private:
-    Vexa& vx_;
+    Core& vx_;
     std::string fileName_;
     std::unique_ptr<std::ofstream> f_;
     std::string buf_;
 };
 
 // The progress line of the writers: position, relation, source and target as stored.
-void progressLine(Vexa& vx, int pos);
+void progressLine(Core& vx, int pos);
 }  // namespace ta
 
-void putta(Vexa& vx, const std::string& fileName);
+void putta(Core& vx, const std::string& fileName);

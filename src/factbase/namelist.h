@@ -8,7 +8,7 @@
 
 class NameMarks;
 class NameTable;
-struct Vexa;
+struct Core;
 
 constexpr int shortListMax = 50000;
 
@@ -102,12 +102,12 @@ private:
 void sortNameNumbers(std::vector<int>& names, const NameMarks& marks, int nameCount);
 
 // The list capacity in force: shortListMax, or unlimited with `option nolimits`.
-size_t listCapacity(const Vexa& vx);
+size_t listCapacity(const Core& vx);
 // insertIntoListUnique: appends unless present; past the capacity prints the
 // overflow message and stops the program with exit status 1.
-void listInsertUnique(Vexa& vx, NameList& list, int name);
+void listInsertUnique(Core& vx, NameList& list, int name);
 // listAdd: insertIntoListUnique of every entry of `from`, in its order.
-void listAdd(Vexa& vx, NameList& into, const NameList& from);
+void listAdd(Core& vx, NameList& into, const NameList& from);
 bool isSubset(const NameList& left, const NameList& right);
 
 bool isPrefix(std::string_view prefix, std::string_view name);
@@ -115,10 +115,10 @@ bool isSuffix(std::string_view suffix, std::string_view name);
 std::string fixName(std::string_view name);
 
 // Printers: layouts exactly as the listings expect.
-void putListOnLine(Vexa& vx, const std::vector<std::string>& words, bool fixNames);
-void putListWithCommas(Vexa& vx, std::ostream& os, const NameList& list, const std::string& indent,
+void putListOnLine(Core& vx, const std::vector<std::string>& words, bool fixNames);
+void putListWithCommas(Core& vx, std::ostream& os, const NameList& list, const std::string& indent,
                        bool fixNames);
-void putLabelledList(Vexa& vx, std::ostream& os, const NameList& list, const std::string& label,
+void putLabelledList(Core& vx, std::ostream& os, const NameList& list, const std::string& label,
                      bool fixNames);
-void putLabelledListNoCommas(Vexa& vx, std::ostream& os, const NameList& list,
+void putLabelledListNoCommas(Core& vx, std::ostream& os, const NameList& list,
                              const std::string& label, bool fixNames);

@@ -1,7 +1,7 @@
 // Set values, the set-variable and string-variable tables, and removal of temporaries.
-#include "language/variables.h"
+#include "factbase/variables.h"
 
-#include "interpreter/vexa.h"
+#include "factbase/core.h"
 
 SetPtr newEmptySet() { return std::make_unique<Set>(); }
 SetPtr sameSet(const Set& s) { return std::make_unique<Set>(s); }
@@ -11,23 +11,23 @@ SetPtr newSingletonSet(int name) {
     return s;
 }
 
-void setInsert(Vexa& vx, int name, Set& p) { listInsertUnique(vx, p, name); }
+void setInsert(Core& vx, int name, Set& p) { listInsertUnique(vx, p, name); }
 
 bool isTempName(std::string_view name) { return name.size() >= 4 && name.substr(0, 4) == "tmp#"; }
 
-static size_t varCapacity(const Vexa& vx, int fixed) {
+static size_t varCapacity(const Core& vx, int fixed) {
     return vx.opt.noLimits ? static_cast<size_t>(INT32_MAX) : static_cast<size_t>(fixed);
 }
 
-int findSetVar(const Vexa& vx, std::string_view name) { return vx.vars.setVars.find(name); }
+int findSetVar(const Core& vx, std::string_view name) { return vx.vars.setVars.find(name); }
 
-bool isSetVar(const Vexa& vx, std::string_view name) { return findSetVar(vx, name) != 0; }
+bool isSetVar(const Core& vx, std::string_view name) { return findSetVar(vx, name) != 0; }
 
-Set& findSetValue(Vexa& vx, std::string_view name) {
+Set& findSetValue(Core& vx, std::string_view name) {
     return *vx.vars.setVars[findSetVar(vx, name) - 1].p;
 }
 
-void makeSetVar(Vexa& vx, std::string_view name, SetPtr p) {
+void makeSetVar(Core& vx, std::string_view name, SetPtr p) {
     auto& t = vx.vars.setVars;
     if (t.size() >= varCapacity(vx, maxSets)) {
         vx.out << "Sorry, out of room for new set " << name << '\n';
@@ -37,33 +37,33 @@ void makeSetVar(Vexa& vx, std::string_view name, SetPtr p) {
     t.append(SetVar{std::string(name), std::move(p)});
 }
 
-void assignExistingSetVar(Vexa& vx, std::string_view name, SetPtr p) {
+void assignExistingSetVar(Core& vx, std::string_view name, SetPtr p) {
     vx.vars.setVars[findSetVar(vx, name) - 1].p = std::move(p);
 }
 
-void assignSetVar(Vexa& vx, std::string_view name, SetPtr p) {
+void assignSetVar(Core& vx, std::string_view name, SetPtr p) {
     if (isSetVar(vx, name))
         assignExistingSetVar(vx, name, std::move(p));
     else
         makeSetVar(vx, name, std::move(p));
 }
 
-void deleteSetVar(Vexa& vx, std::string_view name) {
+void deleteSetVar(Core& vx, std::string_view name) {
     const int i = findSetVar(vx, name);
     if (i) vx.vars.setVars.removeAt(i);
 }
 
-void clearSetVars(Vexa& vx) { vx.vars.setVars.clear(); }
+void clearSetVars(Core& vx) { vx.vars.setVars.clear(); }
 
-int findSTRINGVar(const Vexa& vx, std::string_view name) { return vx.vars.STRINGVars.find(name); }
+int findSTRINGVar(const Core& vx, std::string_view name) { return vx.vars.STRINGVars.find(name); }
 
-bool isSTRINGVar(const Vexa& vx, std::string_view name) { return findSTRINGVar(vx, name) != 0; }
+bool isSTRINGVar(const Core& vx, std::string_view name) { return findSTRINGVar(vx, name) != 0; }
 
-const std::string& findSTRINGValue(const Vexa& vx, std::string_view name) {
+const std::string& findSTRINGValue(const Core& vx, std::string_view name) {
     return vx.vars.STRINGVars[findSTRINGVar(vx, name) - 1].String;
 }
 
-void makeSTRINGVar(Vexa& vx, std::string_view name, std::string_view value) {
+void makeSTRINGVar(Core& vx, std::string_view name, std::string_view value) {
     auto& t = vx.vars.STRINGVars;
     if (t.size() >= varCapacity(vx, maxSTRINGs)) {
         vx.out << "Sorry, out of room for new string variable " << name << '\n';
@@ -73,18 +73,18 @@ void makeSTRINGVar(Vexa& vx, std::string_view name, std::string_view value) {
     t.append(STRINGVar{std::string(name), std::string(value)});
 }
 
-void assignExistingSTRINGVar(Vexa& vx, std::string_view name, std::string_view value) {
+void assignExistingSTRINGVar(Core& vx, std::string_view name, std::string_view value) {
     vx.vars.STRINGVars[findSTRINGVar(vx, name) - 1].String = std::string(value);
 }
 
-void assignSTRINGVar(Vexa& vx, std::string_view name, std::string_view value) {
+void assignSTRINGVar(Core& vx, std::string_view name, std::string_view value) {
     if (isSTRINGVar(vx, name))
         assignExistingSTRINGVar(vx, name, value);
     else
         makeSTRINGVar(vx, name, value);
 }
 
-void deleteSTRINGVar(Vexa& vx, std::string_view name) {
+void deleteSTRINGVar(Core& vx, std::string_view name) {
     const int i = findSTRINGVar(vx, name);
     if (!i) {
         vx.out << "***Error in Vexa in deleteSTRINGVar: " << name << '\n';
@@ -93,13 +93,13 @@ void deleteSTRINGVar(Vexa& vx, std::string_view name) {
     vx.vars.STRINGVars.removeAt(i);
 }
 
-void clearSTRINGVars(Vexa& vx) { vx.vars.STRINGVars.clear(); }
+void clearSTRINGVars(Core& vx) { vx.vars.STRINGVars.clear(); }
 
-void deleteNamedSetTemps(Vexa& vx) { vx.vars.setVars.removeTemps(); }
+void deleteNamedSetTemps(Core& vx) { vx.vars.setVars.removeTemps(); }
 
-void deleteNamedSTRINGTemps(Vexa& vx) { vx.vars.STRINGVars.removeTemps(); }
+void deleteNamedSTRINGTemps(Core& vx) { vx.vars.STRINGVars.removeTemps(); }
 
-void deleteNamedTemps(Vexa& vx) {
+void deleteNamedTemps(Core& vx) {
     deleteNamedSetTemps(vx);
     deleteNamedSTRINGTemps(vx);
 }

@@ -6,9 +6,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/namelist.h"
+#include "factbase/namelist.h"
 
-struct Vexa;
+struct Core;
 
 constexpr int maxSets = 100;
 constexpr int maxSTRINGs = 100;
@@ -21,7 +21,7 @@ SetPtr newEmptySet();
 SetPtr sameSet(const Set& s);
 SetPtr newSingletonSet(int name);
 // setInsert: appends when absent; past the capacity stops the program (list overflow).
-void setInsert(Vexa& vx, int name, Set& p);
+void setInsert(Core& vx, int name, Set& p);
 inline bool subset(const Set& p, const Set& q) { return isSubset(p, q); }
 inline bool isMember(int name, const Set& p) { return p.contains(name); }
 
@@ -125,25 +125,25 @@ struct Variables {
 };
 
 // Set variables. findSetVar gives a 1-based position, 0 when absent.
-int findSetVar(const Vexa& vx, std::string_view name);
-bool isSetVar(const Vexa& vx, std::string_view name);
-Set& findSetValue(Vexa& vx, std::string_view name);  // caller checked isSetVar
-void makeSetVar(Vexa& vx, std::string_view name, SetPtr p);
-void assignExistingSetVar(Vexa& vx, std::string_view name, SetPtr p);
-void assignSetVar(Vexa& vx, std::string_view name, SetPtr p);
-void deleteSetVar(Vexa& vx, std::string_view name);  // removes the entry when present
-void clearSetVars(Vexa& vx);
+int findSetVar(const Core& vx, std::string_view name);
+bool isSetVar(const Core& vx, std::string_view name);
+Set& findSetValue(Core& vx, std::string_view name);  // caller checked isSetVar
+void makeSetVar(Core& vx, std::string_view name, SetPtr p);
+void assignExistingSetVar(Core& vx, std::string_view name, SetPtr p);
+void assignSetVar(Core& vx, std::string_view name, SetPtr p);
+void deleteSetVar(Core& vx, std::string_view name);  // removes the entry when present
+void clearSetVars(Core& vx);
 
 // String variables.
-int findSTRINGVar(const Vexa& vx, std::string_view name);
-bool isSTRINGVar(const Vexa& vx, std::string_view name);
-const std::string& findSTRINGValue(const Vexa& vx, std::string_view name);  // caller checked
-void makeSTRINGVar(Vexa& vx, std::string_view name, std::string_view value);
-void assignExistingSTRINGVar(Vexa& vx, std::string_view name, std::string_view value);
-void assignSTRINGVar(Vexa& vx, std::string_view name, std::string_view value);
-void deleteSTRINGVar(Vexa& vx, std::string_view name);
-void clearSTRINGVars(Vexa& vx);
+int findSTRINGVar(const Core& vx, std::string_view name);
+bool isSTRINGVar(const Core& vx, std::string_view name);
+const std::string& findSTRINGValue(const Core& vx, std::string_view name);  // caller checked
+void makeSTRINGVar(Core& vx, std::string_view name, std::string_view value);
+void assignExistingSTRINGVar(Core& vx, std::string_view name, std::string_view value);
+void assignSTRINGVar(Core& vx, std::string_view name, std::string_view value);
+void deleteSTRINGVar(Core& vx, std::string_view name);
+void clearSTRINGVars(Core& vx);
 
-void deleteNamedSetTemps(Vexa& vx);
-void deleteNamedSTRINGTemps(Vexa& vx);
-void deleteNamedTemps(Vexa& vx);
+void deleteNamedSetTemps(Core& vx);
+void deleteNamedSTRINGTemps(Core& vx);
+void deleteNamedTemps(Core& vx);

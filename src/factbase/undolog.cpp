@@ -1,18 +1,11 @@
-// Ctrl-C handling: the SIGINT flag, and the journal that undoes an interrupted command.
-#include "interpreter/interrupt.h"
+// Undo log: saving the originals a command is about to change, and putting them back.
+#include "factbase/undolog.h"
 
 #include <algorithm>
-#include <ios>
 
-#include "factbase/tuplestore.h"
-#include "interpreter/vexa.h"
-
-volatile std::sig_atomic_t interruptState = 0;
+#include "factbase/core.h"
 
 namespace {
-extern "C" void onSigint(int) { interruptState = interruptState | interruptPressed; }
-
-
 std::vector<SetVar> copySetVars(const std::vector<SetVar>& from) {
     std::vector<SetVar> to;
     to.reserve(from.size());
@@ -21,44 +14,20 @@ std::vector<SetVar> copySetVars(const std::vector<SetVar>& from) {
 }
 }  // namespace
 
-void throwInterrupted() {
-    interruptState = interruptArmed;  // consumed: unwinding must not throw again
-    throw Interrupted{};
-}
-
-void installInterruptHandler() {
-    struct sigaction sa {};
-    sa.sa_handler = onSigint;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns, so the prompt sees Ctrl-C
-    sigaction(SIGINT, &sa, nullptr);
-}
-
-bool takeInterruptAtPrompt() {
-    const bool pressed = (interruptState & interruptPressed) != 0;
-    interruptState = 0;
-    return pressed;
-}
-
-void journalBegin(Vexa& vx) {
-    CommandJournal& j = vx.journal;
+void undoBegin(Core& vx) {
+    UndoLog& j = vx.undo;
+    j = UndoLog{};
     j.armed = true;
     j.startSize = vx.db.DBSize;
-    j.savedFrom = 0;
-    j.whole = false;
     j.relNames = vx.db.relNames;
     j.setVars = copySetVars(vx.vars.setVars.entries());
     j.stringVars = vx.vars.STRINGVars.entries();
-    interruptState = interruptArmed;
 }
 
-void journalCommit(Vexa& vx) {
-    interruptState = 0;
-    vx.journal = CommandJournal{};
-}
+void undoCommit(Core& vx) { vx.undo = UndoLog{}; }
 
-void journalWillChange(Vexa& vx, int from) {
-    CommandJournal& j = vx.journal;
+void undoWillChange(Core& vx, int from) {
+    UndoLog& j = vx.undo;
     if (!j.armed || j.whole) return;
     if (from < 1) from = 1;
     // Positions below `hi + 1` still hold the command's original tuples.
@@ -73,8 +42,8 @@ void journalWillChange(Vexa& vx, int from) {
     j.savedFrom = from;
 }
 
-void journalTupleRewrite(Vexa& vx, int pos) {
-    CommandJournal& j = vx.journal;
+void undoTupleRewrite(Core& vx, int pos) {
+    UndoLog& j = vx.undo;
     if (!j.armed || j.whole) return;
     // Tuples past this point are saved already, or were appended by the command itself.
     const int hi = j.savedFrom ? j.savedFrom - 1 : j.startSize;
@@ -83,8 +52,8 @@ void journalTupleRewrite(Vexa& vx, int pos) {
     j.rewritten.push_back({pos, db.DBRel[pos], db.DBSrc[pos], db.DBTrg[pos]});
 }
 
-void journalWillClear(Vexa& vx) {
-    CommandJournal& j = vx.journal;
+void undoWillClear(Core& vx) {
+    UndoLog& j = vx.undo;
     if (!j.armed || j.whole) return;
     TupleStore& db = vx.db;
     // The originals are positions 1..hi of the columns plus the saved tail (reversed).
@@ -107,8 +76,8 @@ void journalWillClear(Vexa& vx) {
     db.DBTrg.assign(1, 0);
 }
 
-void journalWillReplaceNames(Vexa& vx) {
-    CommandJournal& j = vx.journal;
+void undoWillReplaceNames(Core& vx) {
+    UndoLog& j = vx.undo;
     if (!j.armed || j.names) return;
     j.names = std::make_unique<NameTable>(std::move(vx.names));
     vx.names = NameTable();
@@ -116,8 +85,8 @@ void journalWillReplaceNames(Vexa& vx) {
     vx.names.out = &vx.out;
 }
 
-void journalRollback(Vexa& vx) {
-    CommandJournal& j = vx.journal;
+void undoRollback(Core& vx) {
+    UndoLog& j = vx.undo;
     TupleStore& db = vx.db;
     if (j.whole) {
         db.DBRel = std::move(j.rel);
@@ -141,27 +110,12 @@ void journalRollback(Vexa& vx) {
         db.DBTrg[pos] = trg;
     }
     db.relNames = std::move(j.relNames);
-    invalidateRelIndex(vx);
+    dropRelIndex(db);
     if (j.names) {
         vx.names = std::move(*j.names);
         vx.names.out = &vx.out;
     }
     vx.vars.setVars.assign(std::move(j.setVars));
     vx.vars.STRINGVars.assign(std::move(j.stringVars));
-
-    // The interpreter's own bookkeeping of the unwound command.
-    vx.forStmtDepth = 0;
-    vx.commandStart = nullptr;
-    vx.helpToFile = false;
-    vx.files.lastFileName = "$$$$";
-    for (ScriptRecord& rec : vx.scripts.fileRecord)
-        if (rec.status == 1) rec.status = 2;
-    vx.out.flags(std::ios_base::dec | std::ios_base::skipws);
-    vx.out.precision(6);
-    vx.out.fill(' ');
-    vx.out.width(0);
-    vx.journal = CommandJournal{};
-    interruptState = 0;
-    vx.out << "\n***Interrupted\n";
-    vx.out.flush();
+    vx.undo = UndoLog{};
 }

@@ -1,11 +1,11 @@
 // Name lists: membership index, capacity rule, prefix tests and the four printers.
-#include "engine/namelist.h"
+#include "factbase/namelist.h"
 
 #include <algorithm>
 
 #include "factbase/marks.h"
 #include "factbase/outofmemory.h"
-#include "interpreter/vexa.h"
+#include "factbase/core.h"
 
 namespace {
 inline size_t slotOf(int name, size_t mask) {
@@ -147,22 +147,22 @@ void sortNameNumbers(std::vector<int>& names, const NameMarks& marks, int nameCo
         if (marks.test(n)) names[k++] = n;
 }
 
-size_t listCapacity(const Vexa& vx) {
+size_t listCapacity(const Core& vx) {
     return vx.opt.noLimits ? static_cast<size_t>(INT32_MAX) : static_cast<size_t>(shortListMax);
 }
 
-void listInsertUnique(Vexa& vx, NameList& list, int name) {
+void listInsertUnique(Core& vx, NameList& list, int name) {
     if (list.contains(name)) return;
     if (static_cast<size_t>(list.size()) + 1 > listCapacity(vx)) {
         vx.out << "***Sorry, list max size (" << shortListMax << " limits set.  Can't add word '" << name
                << "'\n";
         vx.limitHint();
-        vx.fatalExit(1);
+        throw FatalStop{1};
     }
     list.pushBack(name);
 }
 
-void listAdd(Vexa& vx, NameList& into, const NameList& from) {
+void listAdd(Core& vx, NameList& into, const NameList& from) {
     for (int n : from) listInsertUnique(vx, into, n);
 }
 
@@ -188,7 +188,7 @@ std::string fixName(std::string_view name) {
     return std::string(name);
 }
 
-void putListOnLine(Vexa& vx, const std::vector<std::string>& words, bool fixNames) {
+void putListOnLine(Core& vx, const std::vector<std::string>& words, bool fixNames) {
     for (const auto& w : words) {
         if (fixNames) {
             vx.names.nameNum(w);
@@ -200,14 +200,14 @@ void putListOnLine(Vexa& vx, const std::vector<std::string>& words, bool fixName
     vx.out << '\n';
 }
 
-static void putOne(Vexa& vx, std::ostream& os, int n, bool fix) {
+static void putOne(Core& vx, std::ostream& os, int n, bool fix) {
     if (fix)
         os << fixName(vx.names.numName(n));
     else
         os << vx.names.numName(n);
 }
 
-void putListWithCommas(Vexa& vx, std::ostream& os, const NameList& list, const std::string& indent,
+void putListWithCommas(Core& vx, std::ostream& os, const NameList& list, const std::string& indent,
                        bool fixNames) {
     const int k = list.size();
     for (int i = 0; i < k; ++i) {
@@ -218,14 +218,14 @@ void putListWithCommas(Vexa& vx, std::ostream& os, const NameList& list, const s
     }
 }
 
-void putLabelledList(Vexa& vx, std::ostream& os, const NameList& list, const std::string& label,
+void putLabelledList(Core& vx, std::ostream& os, const NameList& list, const std::string& label,
                      bool fixNames) {
     if (list.empty()) return;
     os << INDENT << label << '\n';
     putListWithCommas(vx, os, list, std::string(INDENT) + INDENT, fixNames);
 }
 
-void putLabelledListNoCommas(Vexa& vx, std::ostream& os, const NameList& list,
+void putLabelledListNoCommas(Core& vx, std::ostream& os, const NameList& list,
                              const std::string& label, bool fixNames) {
     os << label << '\n';
     if (list.empty()) {

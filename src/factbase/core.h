@@ -1,0 +1,72 @@
+// The core context: the state every layer below the interpreter works on (output, options,
+// names, tuples, variables, marks, the clock and the file record). Lower layers take a
+// `Core&`; the interpreter's session extends it with what only the command loop needs.
+#pragma once
+#include <chrono>
+#include <ostream>
+#include <string>
+
+#include "factbase/marks.h"
+#include "factbase/nametable.h"
+#include "factbase/tuplestore.h"
+#include "factbase/undolog.h"
+#include "factbase/variables.h"
+
+inline constexpr const char* INDENT = "    ";
+
+struct Options {
+    bool echoCommands = false;
+    bool verbal = false;
+    bool timing = false;
+    bool optimize = true;
+    bool debugging = false;
+    bool progress = false;
+    bool useUnixSort = false;  // recorded only
+    bool useHeapSort = false;  // recorded only
+    bool usePigeonSort = true; // recorded only
+    bool noLimits = false;     // `option nolimits`: sets, lists and variable tables grow
+};
+
+// The one-slot record of the file currently open (its name, "$$$$" when none).
+struct FileAccess {
+    std::string lastFileName = "$$$$";
+};
+
+struct Core {
+    explicit Core(std::ostream& out);
+    Core(const Core&) = delete;
+    Core& operator=(const Core&) = delete;
+
+    std::ostream& out;  // all output, messages included
+    Options opt;
+    NameTable names;
+    TupleStore db;
+    Variables vars;
+    MarkPool marks;
+    FileAccess files;
+    UndoLog undo;                       // what the running command changed, while armed
+    int tempCount = 0;                  // counter of "tmp#" temporaries
+    long long* commandStart = nullptr;  // clock of the command being run (`option timing`)
+    std::chrono::steady_clock::time_point startClock;
+
+    long long clockMs() const;
+    // Seconds elapsed since t0 (from clockMs), fixed notation with one decimal.
+    std::string secondsSince(long long t0) const;
+    // The extra line printed where a fixed limit of the language is hit.
+    void limitHint();
+};
+
+// A condition that ends the program (a list overflow and the like) after its message was
+// printed: unwinds to the main program, which exits with the status.
+struct FatalStop {
+    int status;
+};
+
+// Empties the name table, then enters the TA scanner's one-character names, which hold
+// numbers 1 to 5 before any other name; the old table is kept for an interrupt's undo.
+void resetNameTable(Core& vx);
+// Replaces the name table by names read from a dump (kept for an interrupt's undo as well).
+void loadNameTable(Core& vx, const std::vector<std::string>& names);
+
+// Local time of day as "HH:MM:SS".
+std::string timeOfDay();

@@ -1,0 +1,33 @@
+// Ctrl-C in interactive sessions: the signal handler, and the driver that runs a top-level
+// command under the core's undo log and puts everything back when the command is interrupted.
+#pragma once
+#include "factbase/interrupt.h"
+
+struct Session;
+
+// Installs the SIGINT handler that sets the flag (reads are not restarted, so a prompt
+// notices Ctrl-C at once). Only interactive sessions on a terminal call it.
+void installInterruptHandler();
+// Consumes a Ctrl-C pressed while no command ran (at the prompt); tells whether there was one.
+bool takeInterruptAtPrompt();
+
+void journalBegin(Session& vx);
+void journalCommit(Session& vx);
+// Undoes the interrupted command, resets the interpreter's own bookkeeping of it and prints
+// "***Interrupted".
+void journalRollback(Session& vx);
+
+// Runs one top-level command so that Ctrl-C undoes it: arms the undo log and the flag, and
+// on Interrupted restores everything and prints "***Interrupted". Returns false then.
+template <class F>
+bool runInterruptible(Session& vx, F&& command) {
+    journalBegin(vx);
+    try {
+        command();
+    } catch (const Interrupted&) {
+        journalRollback(vx);
+        return false;
+    }
+    journalCommit(vx);
+    return true;
+}

@@ -1,0 +1,33 @@
+// The interpreter session: the core context that every lower layer works on, plus what only
+// the command loop uses (scripts, the journal driver's line editor, statement depths, end of
+// input, the random generator, the exit status). Tests make a fresh one over string streams.
+#pragma once
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "factbase/core.h"
+#include "interpreter/scriptfiles.h"
+#include "language/words.h"
+
+// The parameters $1..$9 of the running script.
+using Params = std::vector<std::string>;
+constexpr int interactiveStream = 0;
+
+// The session is-a core context: functions of the lower layers take it as their `Core&` and
+// see nothing of the interpreter.
+struct Session : Core {
+    Session(std::ostream& o, std::istream& i) : Core(o), in(i) {}
+
+    std::istream& in;  // interactive commands and help answers
+    ScriptFiles scripts;
+    int forStmtDepth = 0;    // nesting of running `for` statements
+    int statementDepth = 0;  // nesting of running if, loop and for statements
+    bool inputEnded = false; // end of input met on the interactive stream
+    std::mt19937_64 rng{20261215};  // randdb; fixed seed so runs repeat
+    // The exit status of script mode.
+    int exitStatus = 0;
+    // Line editing at the prompt; null unless standard input is a terminal.
+    class LineEditor* lineEditor = nullptr;
+};
