@@ -17,20 +17,18 @@ void fixfix(Core& vx) {
     NameTable& names = vx.names;
     const int call = names.nameNum("call"), fetch = names.nameNum("fetch"), store = names.nameNum("store");
     const int filedcl = names.nameNum("filedcl"), filedef = names.nameNum("filedef");
-    TupleStore& db = vx.db;
-    compactStoreWhere(vx, 1, [&](int i) {
-        const int rel = db.DBRel[i];
+    compactStoreRewriting(vx, 1, [&](int rel, int& srcName, int& trgName) {
         const bool useRel = rel == call || rel == fetch || rel == store;
         if (!useRel && rel != filedcl && rel != filedef) return false;
         if (useRel) {
             // The source keeps what precedes a later caret: "*^main^3" becomes "main".
-            std::string_view src = cleaned(names.numName(db.DBSrc[i]));
+            std::string_view src = cleaned(names.numName(srcName));
             const size_t caret = src.find('^', 1);
             if (caret != std::string_view::npos) src = src.substr(0, caret);
-            db.DBSrc[i] = names.nameNum(std::string(src));
+            srcName = names.nameNum(std::string(src));
         }
-        const std::string trg(cleaned(names.numName(db.DBTrg[i])));
-        db.DBTrg[i] = names.nameNum(trg);
+        const std::string trg(cleaned(names.numName(trgName)));
+        trgName = names.nameNum(trg);
         return trg.find('^') != std::string::npos;
     });
 }

@@ -75,9 +75,8 @@ int compactStore(Core& vx, int from, const std::vector<char>& dead);
 TupleStore& compactionBegins(Core& vx, int from);
 void compactionEnds(Core& vx, int firstRemoved, int removed);
 
-// One pass over positions from..DBSize: `dies(i)` decides on tuple i (and may rewrite its
-// source and target first, not its relation); survivors move down in order. Returns the
-// number removed.
+// One pass over positions from..DBSize: `dies(i)` decides on tuple i; survivors move down in
+// order. Returns the number removed.
 template <class Dies>
 int compactStoreWhere(Core& vx, int from, Dies&& dies) {
     TupleStore& db = compactionBegins(vx, from);
@@ -94,6 +93,14 @@ int compactStoreWhere(Core& vx, int from, Dies&& dies) {
     }
     compactionEnds(vx, firstRemoved, d);
     return d;
+}
+
+// The same pass, where `rewrite(rel, int& src, int& trg)` may first change the tuple's source
+// and target (the originals are saved for undo before the pass) and tells whether it dies.
+template <class Rewrite>
+int compactStoreRewriting(Core& vx, int from, Rewrite&& rewrite) {
+    TupleStore& db = storeOf(vx);
+    return compactStoreWhere(vx, from, [&](int i) { return rewrite(db.DBRel[i], db.DBSrc[i], db.DBTrg[i]); });
 }
 // Forgets the relation index; it is rebuilt lazily from the columns.
 void dropRelIndex(TupleStore& db);
