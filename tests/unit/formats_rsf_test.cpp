@@ -7,10 +7,14 @@ namespace {
 using Tuples = std::vector<std::vector<std::string>>;
 
 struct TokenCase {
+    const char* name;  // the test's name: letters, digits and underscores
     const char* what;
     std::string file;
     Tuples want;
 };
+
+// Failure messages and test listings show the case by its name, not as raw bytes.
+void PrintTo(const TokenCase& c, std::ostream* os) { *os << c.name; }
 
 class RsfTokens : public FormatsTest, public ::testing::WithParamInterface<TokenCase> {};
 
@@ -24,26 +28,26 @@ TEST_P(RsfTokens, ReadsTheTriples) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, RsfTokens,
     ::testing::Values(
-        TokenCase{"spread over lines", "r\na\n\nb\n", {{"r", "a", "b"}}},
-        TokenCase{"two triples on a line", "r a b r c d", {{"r", "a", "b"}, {"r", "c", "d"}}},
-        TokenCase{"tab and form feed separate; CR belongs to the name", "r\ta\fb\r\n", {{"r", "a", "b\r"}}},
-        TokenCase{"quotes and carets inside a word are ordinary", "r a\"b c^d\\", {{"r", "a\"b", "c^d\\"}}},
-        TokenCase{"quoted name with blank and empty name", "\"in c\" \"\" x", {{"in c", "", "x"}}},
-        TokenCase{"quoted name followed directly by a word", "r \"a b\"c d", {{"r", "a b", "c"}}},
-        TokenCase{"backslash escapes", R"(r "\"\'\\\^" "\b\D\e\F\n\R\t")",
+        TokenCase{"SpreadOverLines", "spread over lines", "r\na\n\nb\n", {{"r", "a", "b"}}},
+        TokenCase{"TwoTriplesOnALine", "two triples on a line", "r a b r c d", {{"r", "a", "b"}, {"r", "c", "d"}}},
+        TokenCase{"TabAndFormFeedSeparate", "tab and form feed separate; CR belongs to the name", "r\ta\fb\r\n", {{"r", "a", "b\r"}}},
+        TokenCase{"QuotesAndCaretsInAWord", "quotes and carets inside a word are ordinary", "r a\"b c^d\\", {{"r", "a\"b", "c^d\\"}}},
+        TokenCase{"QuotedBlankAndEmptyName", "quoted name with blank and empty name", "\"in c\" \"\" x", {{"in c", "", "x"}}},
+        TokenCase{"QuotedNameThenWord", "quoted name followed directly by a word", "r \"a b\"c d", {{"r", "a b", "c"}}},
+        TokenCase{"BackslashEscapes", "backslash escapes", R"(r "\"\'\\\^" "\b\D\e\F\n\R\t")",
                   {{"r", "\"'\\^", "\b\x7f\x1b\f\n\r\t"}}},
-        TokenCase{"caret escapes", "r \"^?^A^a\" \"x^[\"", {{"r", "\x7f\x01\x01", "x\x1b"}}},
-        TokenCase{"backslash 0 ends the name there", R"(r "ab\0cd" e)", {{"r", "ab", "e"}}},
-        TokenCase{"caret before the quote escapes it", "r \"a^\"b\" c", {{"r", std::string("a\x02") + "b", "c"}}},
-        TokenCase{"bytes above 127 are ordinary", "r caf\xc3\xa9 \"\x80\"", {{"r", "caf\xc3\xa9", "\x80"}}},
+        TokenCase{"CaretEscapes", "caret escapes", "r \"^?^A^a\" \"x^[\"", {{"r", "\x7f\x01\x01", "x\x1b"}}},
+        TokenCase{"Backslash0EndsTheName", "backslash 0 ends the name there", R"(r "ab\0cd" e)", {{"r", "ab", "e"}}},
+        TokenCase{"CaretEscapesTheQuote", "caret before the quote escapes it", "r \"a^\"b\" c", {{"r", std::string("a\x02") + "b", "c"}}},
+        TokenCase{"BytesAbove127", "bytes above 127 are ordinary", "r caf\xc3\xa9 \"\x80\"", {{"r", "caf\xc3\xa9", "\x80"}}},
         // Long words are scanned eight bytes at a time: control bytes other than the four
         // blanks stay in the word wherever they fall in a step, and a stop after a false
         // alarm still ends it.
-        TokenCase{"long words with control bytes inside", "rel\x01\x02\x03ation\tsource\rname.with\x1fmany.bytes\x0b\x0b\x0bx target\ftoken-of-17-bytes\n",
+        TokenCase{"LongWordsWithControlBytes", "long words with control bytes inside", "rel\x01\x02\x03ation\tsource\rname.with\x1fmany.bytes\x0b\x0b\x0bx target\ftoken-of-17-bytes\n",
                   {{"rel\x01\x02\x03ation", "source\rname.with\x1fmany.bytes\x0b\x0b\x0bx", "target"}}},
-        TokenCase{"stops at every offset of a step", "abcdefgh\x7fi abcdefg\x80 ab\x81\xff\x21\x20ignored more words\n",
+        TokenCase{"StopsAtEveryOffset", "stops at every offset of a step", "abcdefgh\x7fi abcdefg\x80 ab\x81\xff\x21\x20ignored more words\n",
                   {{"abcdefgh\x7fi", "abcdefg\x80", "ab\x81\xff!"}, {"ignored", "more", "words"}}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FormatsTest, RsfFaultsSkipTheTripleAndGoOn) {
     writeFile("bad.rsf",
