@@ -11,7 +11,7 @@
 #include "interpreter/journal.h"
 #include "interpreter/lineedit.h"
 #include "interpreter/reader.h"
-#include "language/statements.h"
+#include "language/assignments.h"
 #include "language/values.h"
 
 namespace {
@@ -289,9 +289,9 @@ bool cmdReplaceEquals(Session& vx, LoopCtx& c) {
     vx.out << "***Please replace = by := (or by ==)\n";
     return assignOpCommands(vx, c.words);
 }
-bool cmdExpression(Session& vx, LoopCtx& c) { return parseExpression(vx, c.words); }
-bool cmdAssignment(Session& vx, LoopCtx& c) { return parseAssignment(vx, c.words); }
-bool cmdDollarAssignment(Session& vx, LoopCtx& c) { return parseDollarAssignment(vx, c.words); }
+bool cmdExpression(Session& vx, LoopCtx& c) { return runExpression(vx, c.words); }
+bool cmdAssignment(Session& vx, LoopCtx& c) { return runAssignment(vx, c.words); }
+bool cmdDollarAssignment(Session& vx, LoopCtx& c) { return runDollarAssignment(vx, c.words); }
 
 namespace {
 #ifndef VEXA_VERSION

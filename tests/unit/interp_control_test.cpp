@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "interpreter/commands.h"
+#include "interpreter/control.h"
 #include "interpreter/reader.h"
-#include "interpreter/statements.h"
-#include "language/statements.h"
+#include "language/assignments.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ struct Interp {
     }
     // Runs a script held in the text; returns its output.
     std::string script(const std::string& text) {
-        const std::string file = testing::TempDir() + "interp_statements.vx";
+        const std::string file = testing::TempDir() + "interp_control.vx";
         // Every run gets a fresh name: scripts are cached by name for the whole session.
         const std::string name = file + std::to_string(++scripts);
         std::ofstream(name) << text;
@@ -50,7 +50,7 @@ bool languageReady() {
     std::ostringstream out;
     std::istringstream in;
     Session vx(out, in);
-    parseAssignment(vx, {"x", ":=", "'a'"});
+    runAssignment(vx, {"x", ":=", "'a'"});
     return isSTRINGVar(vx, "x");
 }
 

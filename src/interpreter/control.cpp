@@ -1,13 +1,13 @@
 // Control statements: the cascaded if, loop and for over a set, exit and exit when, the
 // evaluation of their tests, and the skipping of branches and bodies not executed.
-#include "interpreter/statements.h"
+#include "interpreter/control.h"
 
 #include <algorithm>
 #include <cctype>
 
 #include "interpreter/commands.h"
 #include "interpreter/reader.h"
-#include "language/statements.h"
+#include "language/assignments.h"
 #include "language/values.h"
 
 namespace {
@@ -170,8 +170,8 @@ bool directNextElement(Session& vx, const std::string& setName, const std::strin
 
 bool generalNextElement(Session& vx, const std::string& setName, const std::string& var) {
     if (evalTest(vx, wordsOf({setName, "==", "EMPTYSET"}), 1) == "true") return false;
-    parseAssignment(vx, wordsOf({var, ":=", "pick", setName}));
-    parseAssignment(vx, wordsOf({setName, ":=", setName, "-", "{", var, "}"}));
+    runAssignment(vx, wordsOf({var, ":=", "pick", setName}));
+    runAssignment(vx, wordsOf({setName, ":=", setName, "-", "{", var, "}"}));
     return true;
 }
 
@@ -187,7 +187,7 @@ void loopStatement(Session& vx, LoopCtx& c) {
         var = c.words[1];
         Words assign{setName, ":="};
         assign.insert(assign.end(), c.words.begin() + 3, c.words.end());
-        parseAssignment(vx, assign);
+        runAssignment(vx, assign);
         if (!isSetVar(vx, setName)) {
             // Without a set the passes could never end.
             vx.out << "***Error: 'for' needs a set after 'in'; skipping to 'end for'\n";
@@ -241,7 +241,7 @@ std::string evalTest(Session& vx, const Words& words, size_t startWordNo) {
     }
     Words assign{testVarName, ":="};
     assign.insert(assign.end(), words.begin() + (startWordNo - 1), words.end());
-    parseAssignment(vx, assign);
+    runAssignment(vx, assign);
     std::string result = badTestResult;
     if (isBOOL(vx, testVarName)) result = evalBOOL(vx, testVarName) ? "true" : "false";
     if (isSTRINGVar(vx, testVarName)) {
