@@ -1,8 +1,6 @@
 # Fuzz targets (libFuzzer with AddressSanitizer and UBSan), built into $(FUZZ_BUILD).
 #   make -f fuzz/fuzz.mk            builds the targets and the seed corpora
 #   make -f fuzz/fuzz.mk smoke      runs every target for $(SMOKE_SECONDS) seconds
-# The exit() of the interpreter's fatal limits is wrapped at link time (-Wl,--wrap=exit):
-# inside a target it unwinds back to the harness, so a list overflow ends one input only.
 FUZZ_CXX ?= clang++-14
 FUZZ_BUILD ?= build-fuzz
 SMOKE_SECONDS ?= 30
@@ -26,7 +24,7 @@ $(FUZZ_BUILD)/obj/%.o: %.cpp
 	$(FUZZ_CXX) $(CXXFLAGS) -fsanitize=fuzzer-no-link -c $< -o $@
 
 $(FUZZ_BUILD)/fuzz_%: $(FUZZ_BUILD)/obj/fuzz/fuzz_%.o $(HARNESS_OBJ) $(CORE_OBJ)
-	$(FUZZ_CXX) $(SANITIZE) -fsanitize=fuzzer -Wl,--wrap=exit $^ -o $@
+	$(FUZZ_CXX) $(SANITIZE) -fsanitize=fuzzer $^ -o $@
 
 # Seed corpora from the golden fixtures; dumps are made by the release build.
 VEXA ?= build/vexa

@@ -16,21 +16,7 @@
 
 namespace fs = std::filesystem;
 
-extern "C" [[noreturn]] void __real_exit(int status);
-
-// Every call of exit() in the linked code lands here (-Wl,--wrap=exit). Inside a target
-// it unwinds back to the harness; elsewhere (libFuzzer itself) it exits.
-extern "C" [[noreturn]] void __wrap_exit(int status) {
-    if (fuzz::inTarget) {
-        fuzz::inTarget = false;
-        throw fuzz::FatalExit{status};
-    }
-    __real_exit(status);
-}
-
 namespace fuzz {
-
-bool inTarget = false;
 
 namespace {
 
@@ -113,9 +99,9 @@ std::ostream& nullOut() {
 }
 
 void runLine(Session& vx, std::vector<std::string> words) {
-    std::string reason;
+    LoopEnd ending;
     Params params;
-    LoopCtx ctx{interactiveStream, reason, params, words};
+    LoopCtx ctx{interactiveStream, ending, params, words};
     dispatchLine(vx, ctx);
 }
 

@@ -1,5 +1,5 @@
-// Shared pieces of the fuzz targets: a scratch directory, a discarding output stream, a
-// fatal exit that returns to the harness, and running one command line.
+// Shared pieces of the fuzz targets: a scratch directory, a discarding output stream, the
+// guard that ends one input at a fatal limit, and running one command line.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -7,15 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "factbase/core.h"
 #include "interpreter/session.h"
 
 namespace fuzz {
-
-// Thrown by the wrapped exit() while a target runs (the link wraps exit, see fuzz.mk):
-// the interpreter's fatal limits end one input instead of the fuzzing process.
-struct FatalExit {
-    int status;
-};
 
 // Creates a private scratch directory (two levels deep, so that a file name of ".." as a
 // directory word still lands inside it) and makes it the working directory.
@@ -31,7 +26,7 @@ std::string readFile(const std::string& name);
 // An output stream that formats everything and keeps nothing.
 std::ostream& nullOut();
 
-// Runs fn with the wrapped exit active; returns the exit status, or -1 when fn returned.
+// Runs fn; a fatal limit (FatalStop) ends it and gives its exit status, else -1.
 template <class Fn>
 int guarded(Fn fn);
 
@@ -44,18 +39,13 @@ std::vector<std::string> storeText(Session& vx);
 // Aborts with a message when a round trip lost or changed data.
 void check(bool ok, const char* what);
 
-extern bool inTarget;
-
 template <class Fn>
 int guarded(Fn fn) {
-    inTarget = true;
     try {
         fn();
-    } catch (const FatalExit& e) {
-        inTarget = false;
+    } catch (const FatalStop& e) {
         return e.status;
     }
-    inTarget = false;
     return -1;
 }
 

@@ -27,9 +27,10 @@ struct Options {
     bool noLimits = false;     // `option nolimits`: sets, lists and variable tables grow
 };
 
-// The one-slot record of the file currently open (its name, "$$$$" when none).
+// The one-slot record of the file currently open: its name, or noOpenFile.
+inline constexpr const char* noOpenFile = "$$$$";
 struct FileAccess {
-    std::string lastFileName = "$$$$";
+    std::string lastFileName = noOpenFile;
 };
 
 struct Core {

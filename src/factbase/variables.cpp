@@ -13,7 +13,7 @@ SetPtr newSingletonSet(int name) {
 
 void setInsert(Core& vx, int name, Set& p) { listInsertUnique(vx, p, name); }
 
-bool isTempName(std::string_view name) { return name.size() >= 4 && name.substr(0, 4) == "tmp#"; }
+bool isTempName(std::string_view name) { return name.substr(0, tempPrefix.size()) == tempPrefix; }
 
 static size_t varCapacity(const Core& vx, int fixed) {
     return vx.opt.noLimits ? static_cast<size_t>(INT32_MAX) : static_cast<size_t>(fixed);

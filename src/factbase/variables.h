@@ -34,7 +34,9 @@ struct STRINGVar {
     std::string String;
 };
 
-bool isTempName(std::string_view name);  // begins with "tmp#"
+// Temporaries of the expression language are named tempPrefix + a counter.
+inline constexpr std::string_view tempPrefix = "tmp#";
+bool isTempName(std::string_view name);  // begins with tempPrefix
 
 inline const std::string& varName(const SetVar& v) { return v.setName; }
 inline const std::string& varName(const STRINGVar& v) { return v.STRINGName; }

@@ -7,7 +7,7 @@ namespace {
 template <class Stream>
 std::unique_ptr<Stream> openWith(Core& vx, const std::string& fileName, const char* mode,
                                  std::ios::openmode how) {
-    if (vx.files.lastFileName != "$$$$")
+    if (vx.files.lastFileName != noOpenFile)
         vx.out << "***Double open: " << vx.files.lastFileName << " then " << fileName << '\n';
     auto f = std::make_unique<Stream>();
     f->open(fileName, how);
@@ -23,7 +23,7 @@ void noteClose(Core& vx, const std::string& fileName) {
     if (fileName != vx.files.lastFileName)
         vx.out << "*** Warning: last opened " << vx.files.lastFileName << " but closing " << fileName
                << '\n';
-    vx.files.lastFileName = "$$$$";
+    vx.files.lastFileName = noOpenFile;
 }
 }  // namespace
 

@@ -127,7 +127,7 @@ bool cmdExec(Session& vx, LoopCtx& c) {
     const std::string file = evalSTRING(vx, c.words[1]);
     Params params(c.words.begin() + 2, c.words.end());
     bool found = false;
-    if (execVexaFile(vx, file, params, found) == "quit") c.quitReason = "quit";
+    if (execVexaFile(vx, file, params, found) == Ending::Quit) c.ending = Ending::Quit;
     return true;
 }
 
@@ -140,16 +140,16 @@ bool cmdForScript(Session& vx, LoopCtx& c) {
     }
     const SetPtr copy = sameSet(findSetValue(vx, w[1]));
     const std::string file = w[3];
-    std::string reason;
     for (int e : *copy) {
         Params params;
         params.push_back(vx.names.numNameStr(e));
         params.insert(params.end(), w.begin() + 4, w.end());
         bool found = false;
-        reason = execVexaFile(vx, file, params, found);
-        if (reason == "quit") break;
+        if (execVexaFile(vx, file, params, found) == Ending::Quit) {
+            c.ending = Ending::Quit;
+            break;
+        }
     }
-    if (reason == "quit") c.quitReason = "quit";
     return true;
 }
 

@@ -11,7 +11,7 @@
 #include "interpreter/journal.h"
 #include "interpreter/lineedit.h"
 #include "interpreter/reader.h"
-#include "language/statements.h"
+#include "language/assignments.h"
 #include "language/values.h"
 
 namespace {
@@ -86,25 +86,27 @@ bool exprWordMatch(Session&, const Words& w) {
     return false;
 }
 
-// One row per dispatch entry: its form, its action, and the reasons after which the
-// loop ends ("" = none).
+// One row per dispatch entry: its form, its action, and the endings after which the
+// loop ends (Ending::None fills the rest).
 struct Entry {
     int no;
     Match match;
     Action action;
-    std::array<const char*, 4> leaveOn;
+    std::array<Ending, 4> leaveOn;
 };
 
 const Entry dispatchTable[] = {
-    {1, [](Session&, const Words& w) { return is(w, 1, "if"); }, cmdIf, {"exit", "exit when", "return", "quit"}},
-    {2, [](Session&, const Words& w) { return is(w, 1, "loop") && n(w) == 1; }, cmdLoop, {"return", "quit"}},
+    {1, [](Session&, const Words& w) { return is(w, 1, "if"); }, cmdIf,
+     {Ending::Exit, Ending::ExitWhen, Ending::Return, Ending::Quit}},
+    {2, [](Session&, const Words& w) { return is(w, 1, "loop") && n(w) == 1; }, cmdLoop,
+     {Ending::Return, Ending::Quit}},
     {3, [](Session&, const Words& w) { return is(w, 1, "for") && n(w) > 3 && w[2] == "in"; }, cmdForStatement,
-     {"return", "quit"}},
+     {Ending::Return, Ending::Quit}},
     {4, [](Session&, const Words& w) { return is(w, 1, "option") && n(w) == 2; }, cmdOption, {}},
     {5, builtinMatch, builtinRun, {}},
-    {6, [](Session&, const Words& w) { return is(w, 1, "exec") && n(w) >= 2; }, cmdExec, {"quit"}},
+    {6, [](Session&, const Words& w) { return is(w, 1, "exec") && n(w) >= 2; }, cmdExec, {Ending::Quit}},
     {7, [](Session& vx, const Words& w) { return is(w, 1, "for") && n(w) >= 3 && isSetVar(vx, w[1]); },
-     cmdForScript, {"quit"}},
+     cmdForScript, {Ending::Quit}},
     {8, isRewriteCommand, cmdRewrite, {}},
     {9, [](Session&, const Words& w) { return is(w, 1, "put"); }, cmdPut, {}},
     {10, [](Session&, const Words& w) { return is(w, 1, "?"); }, cmdHelp, {}},
@@ -142,35 +144,36 @@ const Entry dispatchTable[] = {
     {30, [](Session&, const Words&) { return true; }, cmdExpression, {}},
 };
 
-// Terminating lines: sets the reason and returns true when the line ends the loop.
-bool terminatingLine(Session& vx, const Words& w, std::string& reason) {
+// Terminating lines: sets the ending and returns true when the line ends the loop.
+bool terminatingLine(Session& vx, const Words& w, LoopEnd& ending) {
     const std::string& w1 = w[0];
     if (n(w) == 1 && (w1 == "quit" || w1 == "q")) {
         if (w1 == "q") vx.out << "***Please use 'quit' to stop Vexa\n";
-        reason = "quit";
-        return true;
-    }
-    if (n(w) == 1 && w1 == "return") {
-        reason = "return";
+        ending = Ending::Quit;
         return true;
     }
     if (w1 == "end") {
-        reason = n(w) == 2 ? "end " + w[1] : "end";
+        if (n(w) != 2)
+            ending = Ending::End;
+        else if (const Ending e = closingOf(w[1]); e == Ending::EndWord)
+            ending = LoopEnd(e, w[1]);
+        else
+            ending = e;
         return true;
     }
     if (w1 == "exit") {
         if (n(w) == 1) {
-            reason = "exit";
+            ending = Ending::Exit;
         } else if (w[1] == "when") {
-            reason = "exit when";
+            ending = Ending::ExitWhen;
         } else {
             vx.out << "***Syntax error in: exit " << w[1] << " ...\n";
-            reason = "exit";
+            ending = Ending::Exit;
         }
         return true;
     }
     if (w1 == "else" || w1 == "elsif" || w1 == "return") {
-        reason = w1;
+        ending = w1 == "else" ? Ending::Else : w1 == "elsif" ? Ending::Elsif : Ending::Return;
         return true;
     }
     return false;
@@ -187,28 +190,27 @@ void dispatchLine(Session& vx, LoopCtx& ctx) {
             for (const auto& w : ctx.words) vx.out << w << ' ';
             vx.out << '\n';
         }
-        for (const char* r : e.leaveOn)
-            if (r && ctx.quitReason == r) ctx.leave = true;
+        for (const Ending r : e.leaveOn)
+            if (r != Ending::None && ctx.ending.kind == r) ctx.leave = true;
         return;
     }
 }
 
-void commandLoop(Session& vx, int commandFileNo, std::string& quitReason, Params& params, Words& words) {
+LoopEnd commandLoop(Session& vx, int commandFileNo, Params& params, Words& words) {
+    LoopEnd ending;
     std::string line;
     for (;;) {
         checkInterrupt();  // a long script or loop body stops between its lines
         if (commandFileNo != interactiveStream) {
-            quitReason = "EOF";
-            if (fileMgrEOF(vx, commandFileNo)) return;
+            ending = Ending::EndOfInput;
+            if (fileMgrEOF(vx, commandFileNo)) return ending;
         } else if (vx.inputEnded) {
-            quitReason = "EOF";
-            return;
+            return Ending::EndOfInput;
         }
         const int firstLineNo = commandFileNo != interactiveStream ? fileMgrTell(vx, commandFileNo) : 0;
         if (!collectCommandLine(vx, commandFileNo, line)) {
-            quitReason = "EOF";
             words.clear();
-            return;
+            return Ending::EndOfInput;
         }
         scanCommandLine(vx, line, words, params);
         if (vx.opt.echoCommands && !words.empty()) {
@@ -216,7 +218,7 @@ void commandLoop(Session& vx, int commandFileNo, std::string& quitReason, Params
             for (const auto& w : words) vx.out << w << ' ';
             vx.out << '\n';
         }
-        LoopCtx ctx{commandFileNo, quitReason, params, words};
+        LoopCtx ctx{commandFileNo, ending, params, words};
         ctx.firstLineNo = firstLineNo;
         long long t0 = vx.clockMs();
         if (!words.empty() && words[0] == "debug") {
@@ -226,7 +228,7 @@ void commandLoop(Session& vx, int commandFileNo, std::string& quitReason, Params
                 words.clear();
         }
         if (!words.empty()) {
-            if (terminatingLine(vx, words, quitReason)) return;
+            if (terminatingLine(vx, words, ending)) return ending;
             vx.commandStart = &t0;
             if (commandFileNo == interactiveStream && vx.lineEditor && !vx.undo.armed) {
                 // A command typed at a terminal: Ctrl-C undoes it and returns to the prompt.
@@ -237,14 +239,13 @@ void commandLoop(Session& vx, int commandFileNo, std::string& quitReason, Params
             vx.commandStart = nullptr;
         }
         if (vx.opt.timing) vx.out << "Time for command: " << vx.secondsSince(t0) << " sec\n";
-        if (ctx.leave) return;
+        if (ctx.leave) return ending;
     }
 }
 
 // ---- Thin dispatch actions that belong to the loop itself ----
 
 bool cmdOption(Session& vx, LoopCtx& c) {
-    Options& o = vx.opt;
     const std::string& w = c.words[1];
     struct Row {
         const char* word;
@@ -274,7 +275,6 @@ bool cmdOption(Session& vx, LoopCtx& c) {
         {"nolimits", [](Session& v) { v.opt.noLimits = true; }},
         {"limits", [](Session& v) { v.opt.noLimits = false; }},
     };
-    (void)o;
     for (const Row& r : rows) {
         if (w == r.word) {
             r.effect(vx);
@@ -289,9 +289,9 @@ bool cmdReplaceEquals(Session& vx, LoopCtx& c) {
     vx.out << "***Please replace = by := (or by ==)\n";
     return assignOpCommands(vx, c.words);
 }
-bool cmdExpression(Session& vx, LoopCtx& c) { return parseExpression(vx, c.words); }
-bool cmdAssignment(Session& vx, LoopCtx& c) { return parseAssignment(vx, c.words); }
-bool cmdDollarAssignment(Session& vx, LoopCtx& c) { return parseDollarAssignment(vx, c.words); }
+bool cmdExpression(Session& vx, LoopCtx& c) { return runExpression(vx, c.words); }
+bool cmdAssignment(Session& vx, LoopCtx& c) { return runAssignment(vx, c.words); }
+bool cmdDollarAssignment(Session& vx, LoopCtx& c) { return runDollarAssignment(vx, c.words); }
 
 namespace {
 #ifndef VEXA_VERSION
@@ -321,7 +321,6 @@ int runSession(Session& vx, int argc, char** argv) {
         return 2;
     }
     const std::string time1 = timeOfDay();
-    std::string reason;
     Words words;
     if (noArgs == 0) {
         vx.out << "Welcome to Vexa\nFor help, type '?'\n";
@@ -331,9 +330,9 @@ int runSession(Session& vx, int argc, char** argv) {
         if (editor) installInterruptHandler();
         Params none;
         for (;;) {
-            commandLoop(vx, interactiveStream, reason, none, words);
-            if (reason == "EOF" || reason == "quit") break;
-            vx.out << "***Interactive Vexa: Ignoring extra '" << reason << "'\n";
+            const LoopEnd ending = commandLoop(vx, interactiveStream, none, words);
+            if (ending.kind == Ending::EndOfInput || ending.kind == Ending::Quit) break;
+            vx.out << "***Interactive Vexa: Ignoring extra '" << ending << "'\n";
         }
         vx.lineEditor = nullptr;
     } else {

@@ -38,9 +38,9 @@ void journalRollback(Session& vx) {
     // The interpreter's own bookkeeping of the unwound command.
     vx.forStmtDepth = 0;
     vx.commandStart = nullptr;
-    vx.files.lastFileName = "$$$$";
+    vx.files.lastFileName = noOpenFile;
     for (ScriptRecord& rec : vx.scripts.fileRecord)
-        if (rec.status == 1) rec.status = 2;
+        if (rec.state == ScriptState::Open) rec.state = ScriptState::Closed;
     vx.out.flags(std::ios_base::dec | std::ios_base::skipws);
     vx.out.precision(6);
     vx.out.fill(' ');

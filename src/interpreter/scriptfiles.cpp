@@ -11,8 +11,8 @@ int fileMgrOpen(Session& vx, const std::string& fileName) {
     ScriptFiles& sf = vx.scripts;
     for (int r = 1; r <= maxScriptRecords; ++r) {
         ScriptRecord& rec = sf.fileRecord[r];
-        if (rec.status == 2 && rec.fileName == fileName) {
-            rec.status = 1;
+        if (rec.state == ScriptState::Closed && rec.fileName == fileName) {
+            rec.state = ScriptState::Open;
             rec.nextLineNo = rec.firstLineNo;
             return r;
         }
@@ -20,14 +20,14 @@ int fileMgrOpen(Session& vx, const std::string& fileName) {
     std::ifstream f(fileName, std::ios::in | std::ios::binary);
     if (!f.is_open()) return -1;
     int r = 1;
-    while (r <= maxScriptRecords && sf.fileRecord[r].status != 0) ++r;
+    while (r <= maxScriptRecords && sf.fileRecord[r].state != ScriptState::Free) ++r;
     if (r > maxScriptRecords) {
         vx.out << "***Sorry, no room for command file: " << fileName << '\n';
         return -1;
     }
     ScriptRecord& rec = sf.fileRecord[r];
     rec.fileName = fileName;
-    rec.status = 1;
+    rec.state = ScriptState::Open;
     rec.firstLineNo = rec.nextLineNo = sf.noCommandLines + 1;
     std::string line;
     // Lines are kept whole, however long; a NUL ends the line's text as a C string would.
@@ -48,11 +48,11 @@ int fileMgrOpen(Session& vx, const std::string& fileName) {
     return r;
 }
 
-void fileMgrClose(Session& vx, int no) { vx.scripts.fileRecord[no].status = 2; }
+void fileMgrClose(Session& vx, int no) { vx.scripts.fileRecord[no].state = ScriptState::Closed; }
 
 std::string fileMgrGet(Session& vx, int no) {
     ScriptRecord& rec = vx.scripts.fileRecord[no];
-    if (rec.nextLineNo > rec.lastLineNo || rec.nextLineNo < 1) return "### EOF ###";
+    if (rec.nextLineNo > rec.lastLineNo || rec.nextLineNo < 1) return pastEndLine;
     return vx.scripts.commandLines[rec.nextLineNo++];
 }
 
@@ -63,21 +63,20 @@ bool fileMgrEOF(Session& vx, int no) {
     return rec.nextLineNo > rec.lastLineNo;
 }
 
-std::string execVexaFile(Session& vx, const std::string& fileName, std::vector<std::string>& params,
-                         bool& foundExecFile) {
+Ending execVexaFile(Session& vx, const std::string& fileName, std::vector<std::string>& params,
+                    bool& foundExecFile) {
     foundExecFile = true;
     const int no = fileMgrOpen(vx, fileName);
     if (no < 0) {
         foundExecFile = false;
         params.clear();
         vx.out << "***Error, can't open command file '" << fileName << "'\n";
-        return "EOF";
+        return Ending::EndOfInput;
     }
-    std::string reason;
     Words words;
-    commandLoop(vx, no, reason, params, words);
+    const LoopEnd ending = commandLoop(vx, no, params, words);
     fileMgrClose(vx, no);
-    if (reason != "EOF" && reason != "return" && reason != "quit")
-        vx.out << "***Error: Vexa script '" << fileName << "' quits early when hits '" << reason << "'\n";
-    return reason;
+    if (ending.kind != Ending::EndOfInput && ending.kind != Ending::Return && ending.kind != Ending::Quit)
+        vx.out << "***Error: Vexa script '" << fileName << "' quits early when hits '" << ending << "'\n";
+    return ending.kind;
 }

@@ -3,13 +3,19 @@
 #include <string>
 #include <vector>
 
+#include "interpreter/ending.h"
+
 struct Session;
 
 constexpr int maxScriptRecords = 50;
 
+// A record is free until a script is loaded into it; a closed script stays in the cache and
+// is opened again by name.
+enum class ScriptState { Free, Open, Closed };
+
 struct ScriptRecord {
     std::string fileName;
-    int status = 0;  // 0 free, 1 open, 2 closed
+    ScriptState state = ScriptState::Free;
     int firstLineNo = 0;
     int lastLineNo = 0;
     int nextLineNo = 0;
@@ -22,15 +28,18 @@ struct ScriptFiles {
     ScriptRecord fileRecord[maxScriptRecords + 1];  // records 1..50
 };
 
+// The line a script reads past its last one (a continuation on its last line meets it).
+inline constexpr const char* pastEndLine = "### EOF ###";
+
 // Record number of a ready-to-read script, or -1.
 int fileMgrOpen(Session& vx, const std::string& fileName);
 void fileMgrClose(Session& vx, int commandFileNo);
-std::string fileMgrGet(Session& vx, int commandFileNo);  // "### EOF ###" past the end
+std::string fileMgrGet(Session& vx, int commandFileNo);  // pastEndLine past the end
 int fileMgrTell(Session& vx, int commandFileNo);
 void fileMgrSeek(Session& vx, int commandFileNo, int lineNo);
 bool fileMgrEOF(Session& vx, int commandFileNo);
 
-// Runs one script with its parameters; returns the quit reason of its command loop.
-// foundExecFile tells whether it could be opened.
-std::string execVexaFile(Session& vx, const std::string& fileName, std::vector<std::string>& params,
-                         bool& foundExecFile);
+// Runs one script with its parameters; returns how its command loop ended (EndOfInput when
+// it could not be opened). foundExecFile tells whether it could be opened.
+Ending execVexaFile(Session& vx, const std::string& fileName, std::vector<std::string>& params,
+                    bool& foundExecFile);

@@ -2,8 +2,8 @@
 // whose word count and condition hold is carried out.
 #include "language/evaluator.h"
 
+#include "language/assignments.h"
 #include "language/forms.h"
-#include "language/statements.h"
 
 namespace {
 

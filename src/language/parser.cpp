@@ -59,7 +59,9 @@ bool Parser::nextTokenIsIdent() {
     return next != "X";
 }
 
-std::string Parser::genTempId() { return "tmp#" + std::to_string(++vx_.tempCount); }
+std::string newTempId(Core& vx) { return std::string(tempPrefix) + std::to_string(++vx.tempCount); }
+
+std::string Parser::genTempId() { return newTempId(vx_); }
 
 std::string Parser::run(Words command) {
     handled = evalCommand(vx_, command);

@@ -54,6 +54,8 @@ private:
 };
 
 bool isTempId(std::string_view id);
+// The name of a fresh temporary (the counter of the core goes up by one).
+std::string newTempId(Core& vx);
 // Deletes the temporary relation `id` names, if any; sets and strings stay until the
 // statement ends.
 void freeIfTemp(Core& vx, const std::string& id);

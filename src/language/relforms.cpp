@@ -5,8 +5,8 @@
 
 #include "engine/engine.h"
 #include "factbase/sorting.h"
+#include "language/assignments.h"
 #include "language/forms.h"
-#include "language/statements.h"
 
 void progressLine(Core& vx, int count, std::string_view a, std::string_view b) {
     vx.out << std::setw(3) << count << ' ' << a;

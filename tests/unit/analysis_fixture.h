@@ -46,9 +46,9 @@ protected:
         std::istringstream ss(line);
         Words words;
         for (std::string w; ss >> w;) words.push_back(w);
-        std::string reason;
+        LoopEnd ending;
         Params params;
-        LoopCtx ctx{interactiveStream, reason, params, words};
+        LoopCtx ctx{interactiveStream, ending, params, words};
         out.str("");
         dispatchLine(vx, ctx);
         return out.str();

@@ -139,7 +139,7 @@ TEST_F(FormatsTest, UnsoundDumpsLeaveTheStateAlone) {
         EXPECT_EQ(tuples(vx), before) << d.what;
         EXPECT_EQ(vx.names.nameCount(), names) << d.what;
         EXPECT_TRUE(isSetVar(vx, "s") && isSTRINGVar(vx, "t")) << d.what;
-        EXPECT_EQ(vx.files.lastFileName, "$$$$") << d.what;
+        EXPECT_EQ(vx.files.lastFileName, noOpenFile) << d.what;
     }
     readdb(vx, path("missing.bin"));
     EXPECT_EQ(takeOutput(), "Inputting (compressed): " + path("missing.bin") + "\n*** Open 'read' fails for '" +

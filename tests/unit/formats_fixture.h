@@ -44,10 +44,10 @@ protected:
     // Runs one command line as the command loop would (output stays for takeOutput).
     void run(const std::string& line) {
         Words words;
-        std::string reason;
+        LoopEnd ending;
         Params params;
         scanCommandLine(vx, line, words, params);
-        LoopCtx ctx{interactiveStream, reason, params, words};
+        LoopCtx ctx{interactiveStream, ending, params, words};
         dispatchLine(vx, ctx);
     }
     // The store as "rel src trg" texts, in store order.

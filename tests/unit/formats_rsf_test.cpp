@@ -112,7 +112,7 @@ TEST_F(FormatsTest, ReplacingLoadKeepsFactsWhenTheFileCannotBeRead) {
     getdb(vx, dir.string(), true);  // a directory opens but cannot be read
     EXPECT_EQ(vx.db.DBSize, 1);
     EXPECT_NE(takeOutput().find("***Error: Could not read file"), std::string::npos);
-    EXPECT_EQ(vx.files.lastFileName, "$$$$");
+    EXPECT_EQ(vx.files.lastFileName, noOpenFile);
 }
 
 TEST_F(FormatsTest, ReplaceEmptiesTuplesButKeepsRelationNames) {
@@ -189,7 +189,7 @@ TEST_F(FormatsTest, WritersReportWriteFailures) {
     EXPECT_EQ(takeOutput(), "Outputting: " + path("no/such/dir.rsf") + "\n*** Open 'put' fails for '" +
                                 path("no/such/dir.rsf") + "'\nSorry, can't output file " +
                                 path("no/such/dir.rsf") + "\n");
-    EXPECT_EQ(vx.files.lastFileName, "$$$$");
+    EXPECT_EQ(vx.files.lastFileName, noOpenFile);
 }
 
 TEST_F(FormatsTest, RelationFiles) {

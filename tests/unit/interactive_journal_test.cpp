@@ -25,9 +25,9 @@ struct Fresh {
     void run(const std::string& line) {
         Words w;
         Params none;
-        std::string reason;
+        LoopEnd ending;
         scanCommandLine(vx, line, w, none);
-        LoopCtx ctx{interactiveStream, reason, none, w};
+        LoopCtx ctx{interactiveStream, ending, none, w};
         dispatchLine(vx, ctx);
     }
     // Everything a rollback must give back, as text.
@@ -166,14 +166,13 @@ TEST(InterruptJournal, StopsLongEngineWorkAndScripts) {
 
     Words w;
     Params none;
-    std::string reason;
     f.vx.scripts.commandLines.push_back("t := \"in script\"");
     f.vx.scripts.noCommandLines = 1;
-    f.vx.scripts.fileRecord[1] = ScriptRecord{"s.vx", 1, 1, 1, 1};
+    f.vx.scripts.fileRecord[1] = ScriptRecord{"s.vx", ScriptState::Open, 1, 1, 1};
     EXPECT_FALSE(runInterruptible(f.vx, [&] {
         press();
-        commandLoop(f.vx, 1, reason, none, w);
+        commandLoop(f.vx, 1, none, w);
     }));
     EXPECT_EQ(f.state(), before);
-    EXPECT_EQ(f.vx.scripts.fileRecord[1].status, 2);  // closed, so it can run again
+    EXPECT_EQ(f.vx.scripts.fileRecord[1].state, ScriptState::Closed);  // closed, so it can run again
 }

@@ -7,7 +7,7 @@
 #include "factbase/tuplestore.h"
 #include "interpreter/commandloop.h"
 #include "interpreter/reader.h"
-#include "language/statements.h"
+#include "language/assignments.h"
 #include "language/values.h"
 #include "session.h"
 

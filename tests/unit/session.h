@@ -17,10 +17,10 @@ struct TestSession {
     std::string run(const std::string& line) {
         out.str("");
         Words words;
-        std::string reason;
+        LoopEnd ending;
         Params params;
         scanCommandLine(vx, line, words, params);
-        LoopCtx ctx{interactiveStream, reason, params, words};
+        LoopCtx ctx{interactiveStream, ending, params, words};
         dispatchLine(vx, ctx);
         return out.str();
     }

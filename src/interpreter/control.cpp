@@ -1,37 +1,47 @@
 // Control statements: the cascaded if, loop and for over a set, exit and exit when, the
 // evaluation of their tests, and the skipping of branches and bodies not executed.
-#include "interpreter/statements.h"
+#include "interpreter/control.h"
 
 #include <algorithm>
 #include <cctype>
+#include <initializer_list>
 
 #include "interpreter/commands.h"
 #include "interpreter/reader.h"
-#include "language/statements.h"
+#include "language/assignments.h"
+#include "language/parser.h"
 #include "language/values.h"
 
 namespace {
 
 bool isScript(int commandFileNo) { return commandFileNo != interactiveStream; }
 
-void badTestMessage(Session& vx, const std::string& result) {
-    vx.out << "***Error: Bad 'if' test: '" << result << "' assumed false\n";
+// The value a test that is neither true nor false shows in its message.
+constexpr const char* badTestText = "### gargage ###";
+
+void badTestMessage(Session& vx) {
+    vx.out << "***Error: Bad 'if' test: '" << badTestText << "' assumed false\n";
+}
+
+bool oneOf(Ending e, std::initializer_list<Ending> of) {
+    for (const Ending x : of)
+        if (e == x) return true;
+    return false;
 }
 
 // Runs the lines of one if branch. An `exit when` directly in the branch is decided here,
 // on its own condition, so that it leaves the loop around the if only when it holds.
-std::string runBranch(Session& vx, int commandFileNo, Params& params, Words& buf) {
-    std::string reason;
+LoopEnd runBranch(Session& vx, int commandFileNo, Params& params, Words& buf) {
     for (;;) {
-        commandLoop(vx, commandFileNo, reason, params, buf);
-        if (reason != "exit when") return reason;
-        const std::string r = evalTest(vx, buf, 3);
-        if (r == "true") return "exit";
-        if (r != "false") badTestMessage(vx, r);
+        const LoopEnd ending = commandLoop(vx, commandFileNo, params, buf);
+        if (ending.kind != Ending::ExitWhen) return ending;
+        const TestResult r = evalTest(vx, buf, 3);
+        if (r == TestResult::True) return Ending::Exit;
+        if (r == TestResult::Bad) badTestMessage(vx);
     }
 }
 
-void ifStatement(Session& vx, int fileNo, std::string& quitReason, Params& params, Words& buf) {
+void ifStatement(Session& vx, int fileNo, LoopEnd& ending, Params& params, Words& buf) {
     for (;;) {
         // buf holds the if or an elsif line.
         size_t condEnd = buf.size();
@@ -39,42 +49,42 @@ void ifStatement(Session& vx, int fileNo, std::string& quitReason, Params& param
             --condEnd;
         else
             vx.out << "***Warning: Missing 'then' in 'if' statement\n";
-        const std::string result = evalTest(vx, Words(buf.begin(), buf.begin() + condEnd), 2);
-        if (result == "true") {
-            const std::string reason = runBranch(vx, fileNo, params, buf);
-            if (reason == "end if" || reason == "else" || reason == "elsif") {
-                if (reason != "end if") skipTo(vx, fileNo, "end if", params, buf);
-                quitReason = "end if";
-            } else if (reason == "quit" || reason == "return" || reason == "exit") {
-                skipTo(vx, fileNo, "end if", params, buf);
-                quitReason = reason;
+        const TestResult result = evalTest(vx, Words(buf.begin(), buf.begin() + condEnd), 2);
+        if (result == TestResult::True) {
+            const LoopEnd branch = runBranch(vx, fileNo, params, buf);
+            if (oneOf(branch.kind, {Ending::EndIf, Ending::Else, Ending::Elsif})) {
+                if (branch.kind != Ending::EndIf) skipTo(vx, fileNo, Ending::EndIf, params, buf);
+                ending = Ending::EndIf;
+            } else if (oneOf(branch.kind, {Ending::Quit, Ending::Return, Ending::Exit})) {
+                skipTo(vx, fileNo, Ending::EndIf, params, buf);
+                ending = branch;
             } else {
-                vx.out << "***Error: 'if' statement ends with: '" << reason << "'\n";
-                quitReason = reason;
+                vx.out << "***Error: 'if' statement ends with: '" << branch << "'\n";
+                ending = branch;
             }
             return;
         }
-        if (result != "false") badTestMessage(vx, result);
-        const std::string reason = skipTo(vx, fileNo, "### end if ###", params, buf);
-        if (reason == "elsif") continue;
-        if (reason == "end if") {
-            quitReason = reason;
-        } else if (reason == "else") {
-            const std::string r = runBranch(vx, fileNo, params, buf);
-            if (r == "end if" || r == "quit" || r == "return") {
-                quitReason = r;
-            } else if (r == "exit") {
-                skipTo(vx, fileNo, "end if", params, buf);
-                quitReason = r;
+        if (result == TestResult::Bad) badTestMessage(vx);
+        const Ending skipped = skipTo(vx, fileNo, Ending::EndBranch, params, buf);
+        if (skipped == Ending::Elsif) continue;
+        if (skipped == Ending::EndIf) {
+            ending = skipped;
+        } else if (skipped == Ending::Else) {
+            const LoopEnd branch = runBranch(vx, fileNo, params, buf);
+            if (oneOf(branch.kind, {Ending::EndIf, Ending::Quit, Ending::Return})) {
+                ending = branch;
+            } else if (branch.kind == Ending::Exit) {
+                skipTo(vx, fileNo, Ending::EndIf, params, buf);
+                ending = branch;
             } else {
-                vx.out << "***Error: 'if' statement ends with  '" << r << "'\n";
-                quitReason = "end if";
+                vx.out << "***Error: 'if' statement ends with  '" << branch << "'\n";
+                ending = Ending::EndIf;
             }
         } else {
             // The input ended while skipping: the statement ends here, and the loop
             // around it meets the end of its input next.
-            vx.out << "Error: Bad end of 'if' statement: '" << reason << "'\n";
-            quitReason = reason;
+            vx.out << "Error: Bad end of 'if' statement: '" << LoopEnd(skipped) << "'\n";
+            ending = skipped;
         }
         return;
     }
@@ -101,9 +111,6 @@ bool plainVariable(const std::string& v) {
     return true;
 }
 
-// The temporaries that the general road makes, interned in the order it interns them.
-std::string newTemp(Session& vx) { return "tmp#" + std::to_string(++vx.tempCount); }
-
 // The direct road leaves the same traces as the statements
 //   ### TEST-VAR ### := S == EMPTYSET;  v := pick S;  S := S - { v }
 // (temporaries counted and interned, targets tested as relations) without copying the set
@@ -116,7 +123,7 @@ bool directPossible(Session& vx, const std::string& var) {
 }
 
 void directTestTraces(Session& vx, const std::string& setName) {
-    const std::string copy = newTemp(vx), empty = newTemp(vx), result = newTemp(vx);
+    const std::string copy = newTempId(vx), empty = newTempId(vx), result = newTempId(vx);
     vx.names.nameNum(setName);
     vx.names.nameNum(copy);
     vx.names.nameNum(empty);
@@ -130,13 +137,13 @@ bool directNextElement(Session& vx, const std::string& setName, const std::strin
     if (s.empty()) return false;
     const int e = s[0];
     // var := pick S
-    const std::string copy = newTemp(vx), picked = newTemp(vx);
+    const std::string copy = newTempId(vx), picked = newTempId(vx);
     vx.names.nameNum(copy);
     deleteRelation(vx, var);
     vx.names.nameNum(picked);
     assignSTRINGVar(vx, var, vx.names.numName(e));
     // S := S - { var }
-    const std::string left = newTemp(vx), elem = newTemp(vx), single = newTemp(vx), diff = newTemp(vx);
+    const std::string left = newTempId(vx), elem = newTempId(vx), single = newTempId(vx), diff = newTempId(vx);
     vx.names.nameNum(elem);
     vx.names.nameNum(left);
     vx.names.nameNum(single);
@@ -169,32 +176,32 @@ bool directNextElement(Session& vx, const std::string& setName, const std::strin
 }
 
 bool generalNextElement(Session& vx, const std::string& setName, const std::string& var) {
-    if (evalTest(vx, wordsOf({setName, "==", "EMPTYSET"}), 1) == "true") return false;
-    parseAssignment(vx, wordsOf({var, ":=", "pick", setName}));
-    parseAssignment(vx, wordsOf({setName, ":=", setName, "-", "{", var, "}"}));
+    if (evalTest(vx, wordsOf({setName, "==", "EMPTYSET"}), 1) == TestResult::True) return false;
+    runAssignment(vx, wordsOf({var, ":=", "pick", setName}));
+    runAssignment(vx, wordsOf({setName, ":=", setName, "-", "{", var, "}"}));
     return true;
 }
 
 void loopStatement(Session& vx, LoopCtx& c) {
     const int fileNo = c.commandFileNo;
     const bool isFor = c.words[0] == "for";
-    const std::string closing = isFor ? "end for" : "end loop";
-    std::string& reason = c.quitReason;
+    const Ending closing = isFor ? Ending::EndFor : Ending::EndLoop;
+    LoopEnd& ending = c.ending;
     Words buf = c.words;
     std::string setName, var;
     if (isFor) {
-        setName = "### for ###" + std::to_string(++vx.forStmtDepth);
+        setName = forSetPrefix + std::to_string(++vx.forStmtDepth);
         var = c.words[1];
         Words assign{setName, ":="};
         assign.insert(assign.end(), c.words.begin() + 3, c.words.end());
-        parseAssignment(vx, assign);
+        runAssignment(vx, assign);
         if (!isSetVar(vx, setName)) {
             // Without a set the passes could never end.
             vx.out << "***Error: 'for' needs a set after 'in'; skipping to 'end for'\n";
             deleteRelation(vx, setName);
             if (isSTRINGVar(vx, setName)) deleteSTRINGVar(vx, setName);
             skipTo(vx, fileNo, closing, c.params, buf);
-            reason = closing;
+            ending = closing;
             --vx.forStmtDepth;
             return;
         }
@@ -203,29 +210,29 @@ void loopStatement(Session& vx, LoopCtx& c) {
     for (;;) {
         if (isFor && !forNextElement(vx, setName, var, true)) {
             skipTo(vx, fileNo, closing, c.params, buf);
-            reason = closing;
+            ending = closing;
             break;
         }
-        commandLoop(vx, fileNo, reason, c.params, buf);
-        if (reason == closing) {
+        ending = commandLoop(vx, fileNo, c.params, buf);
+        if (ending.kind == closing) {
             // Back to the header's first line; the body then runs again from its top.
             fileMgrSeek(vx, fileNo, c.firstLineNo);
             collectCommandLine(vx, fileNo, line);
             scanCommandLine(vx, line, buf, c.params);
             continue;
         }
-        if (reason == "exit when") {
-            const std::string r = evalTest(vx, buf, 3);
-            if (r == "true") {
+        if (ending.kind == Ending::ExitWhen) {
+            const TestResult r = evalTest(vx, buf, 3);
+            if (r == TestResult::True) {
                 skipTo(vx, fileNo, closing, c.params, buf);
-                reason = closing;
+                ending = closing;
                 break;
             }
-            if (r != "false") badTestMessage(vx, r);
+            if (r == TestResult::Bad) badTestMessage(vx);
             continue;
         }
-        if (reason != "exit" && reason != "return" && reason != "quit")
-            vx.out << "***Error.  Loop ends with: '" << reason << "'\n";
+        if (!oneOf(ending.kind, {Ending::Exit, Ending::Return, Ending::Quit}))
+            vx.out << "***Error.  Loop ends with: '" << ending << "'\n";
         skipTo(vx, fileNo, closing, c.params, buf);
         break;
     }
@@ -234,16 +241,16 @@ void loopStatement(Session& vx, LoopCtx& c) {
 
 }  // namespace
 
-std::string evalTest(Session& vx, const Words& words, size_t startWordNo) {
+TestResult evalTest(Session& vx, const Words& words, size_t startWordNo) {
     if (words.size() < startWordNo) {
         vx.out << "***Error: Missing test\n";
-        return "false";
+        return TestResult::False;
     }
     Words assign{testVarName, ":="};
     assign.insert(assign.end(), words.begin() + (startWordNo - 1), words.end());
-    parseAssignment(vx, assign);
-    std::string result = badTestResult;
-    if (isBOOL(vx, testVarName)) result = evalBOOL(vx, testVarName) ? "true" : "false";
+    runAssignment(vx, assign);
+    TestResult result = TestResult::Bad;
+    if (isBOOL(vx, testVarName)) result = evalBOOL(vx, testVarName) ? TestResult::True : TestResult::False;
     if (isSTRINGVar(vx, testVarName)) {
         deleteSTRINGVar(vx, testVarName);
     } else {
@@ -253,40 +260,41 @@ std::string evalTest(Session& vx, const Words& words, size_t startWordNo) {
     return result;
 }
 
-std::string skipTo(Session& vx, int fileNo, const std::string& terminator, Params& params, Words& words) {
+Ending skipTo(Session& vx, int fileNo, Ending terminator, Params& params, Words& words) {
     // The terminators of the statements being skipped, innermost last. Kept on a stack of
     // their own rather than by recursion, so that deep nesting cannot exhaust the stack.
-    std::vector<std::string> open{terminator};
+    std::vector<Ending> open{terminator};
     std::string line;
     for (;;) {
         const bool ended = isScript(fileNo) ? fileMgrEOF(vx, fileNo) : vx.inputEnded;
         if (ended || !collectCommandLine(vx, fileNo, line)) {
             for (auto t = open.rbegin(); t != open.rend(); ++t)
-                vx.out << "***Error: Skipping to " << *t << " but found EOF\n";
+                vx.out << "***Error: Skipping to " << LoopEnd(*t) << " but found EOF\n";
             return terminator;
         }
         scanCommandLine(vx, line, words, params);
         const std::string w1 = !words.empty() ? words[0] : std::string();
         const std::string w2 = words.size() > 1 ? words[1] : std::string();
-        const std::string reason = w1 + " " + w2;
-        const std::string& inner = open.back();
+        const Ending inner = open.back();
         if (w1 == "end") {
-            const bool matches = reason == inner || (reason == "end if" && inner == "### end if ###");
-            if (!matches) vx.out << "***Error: Bad ending: '" << reason << "'\n";
+            const Ending found = closingOf(w2);
+            const bool matches = found == inner || (found == Ending::EndIf && inner == Ending::EndBranch);
+            if (!matches) vx.out << "***Error: Bad ending: '" << w1 << ' ' << w2 << "'\n";
             if (open.size() > 1) {
                 open.pop_back();
                 continue;
             }
-            if (matches) return reason;
-            return terminator == "end for" || terminator == "### end if ###" ? "end if" : terminator;
+            if (matches) return found;
+            return terminator == Ending::EndFor || terminator == Ending::EndBranch ? Ending::EndIf : terminator;
         }
-        if (inner == "### end if ###" && (w1 == "else" || w1 == "elsif")) return w1;
+        if (inner == Ending::EndBranch && w1 == "else") return Ending::Else;
+        if (inner == Ending::EndBranch && w1 == "elsif") return Ending::Elsif;
         if (w1 == "if")
-            open.push_back("end if");
+            open.push_back(Ending::EndIf);
         else if (w1 == "loop")
-            open.push_back("end loop");
+            open.push_back(Ending::EndLoop);
         else if (w1 == "for")
-            open.push_back("end for");
+            open.push_back(Ending::EndFor);
     }
 }
 
@@ -314,12 +322,12 @@ constexpr int maxStatementNesting = 256;
 
 // Runs the statement unless too many are running already; then skips to its end.
 template <class Run>
-void nested(Session& vx, LoopCtx& c, const char* closing, Run run) {
+void nested(Session& vx, LoopCtx& c, Ending closing, Run run) {
     if (vx.statementDepth >= maxStatementNesting) {
         vx.out << "***Sorry, statements nested deeper than " << maxStatementNesting << "; skipping to '"
-               << closing << "'\n";
+               << LoopEnd(closing) << "'\n";
         Words buf = c.words;
-        c.quitReason = skipTo(vx, c.commandFileNo, closing, c.params, buf);
+        c.ending = skipTo(vx, c.commandFileNo, closing, c.params, buf);
         return;
     }
     ++vx.statementDepth;
@@ -329,9 +337,9 @@ void nested(Session& vx, LoopCtx& c, const char* closing, Run run) {
 }  // namespace
 
 bool cmdIf(Session& vx, LoopCtx& c) {
-    nested(vx, c, "end if", [&] {
+    nested(vx, c, Ending::EndIf, [&] {
         Words buf = c.words;
-        ifStatement(vx, c.commandFileNo, c.quitReason, c.params, buf);
+        ifStatement(vx, c.commandFileNo, c.ending, c.params, buf);
     });
     return true;
 }
@@ -339,19 +347,19 @@ bool cmdIf(Session& vx, LoopCtx& c) {
 bool cmdLoop(Session& vx, LoopCtx& c) {
     if (!isScript(c.commandFileNo)) {
         vx.out << "***Error: Ignoring 'loop' in interactive stream\n";
-        c.quitReason.clear();
+        c.ending = Ending::None;
         return true;
     }
-    nested(vx, c, "end loop", [&] { loopStatement(vx, c); });
+    nested(vx, c, Ending::EndLoop, [&] { loopStatement(vx, c); });
     return true;
 }
 
 bool cmdForStatement(Session& vx, LoopCtx& c) {
     if (!isScript(c.commandFileNo)) {
         vx.out << "***Error: Ignoring 'for loop' in interactive stream\n";
-        c.quitReason.clear();
+        c.ending = Ending::None;
         return true;
     }
-    nested(vx, c, "end for", [&] { loopStatement(vx, c); });
+    nested(vx, c, Ending::EndFor, [&] { loopStatement(vx, c); });
     return true;
 }

@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "interpreter/commands.h"
+#include "interpreter/control.h"
 #include "interpreter/reader.h"
-#include "interpreter/statements.h"
-#include "language/statements.h"
+#include "language/assignments.h"
 
 namespace {
 
@@ -16,25 +16,24 @@ struct Interp {
     std::istringstream in;
     Session vx{out, in};
 
-    std::string run(const std::string& line) {
-        std::string reason;
+    LoopEnd run(const std::string& line) {
+        LoopEnd ending;
         Params params;
         Words words;
         scanCommandLine(vx, line, words, params);
-        LoopCtx ctx{interactiveStream, reason, params, words};
+        LoopCtx ctx{interactiveStream, ending, params, words};
         dispatchLine(vx, ctx);
-        return reason;
+        return ending;
     }
-    // Runs a script held in the text; returns its output.
-    std::string script(const std::string& text) {
-        const std::string file = testing::TempDir() + "interp_statements.vx";
+    // Runs a script held in the text; returns its output (how it ended is in `ended`).
+    std::string script(const std::string& text, Params params = {}) {
+        const std::string file = testing::TempDir() + "interp_control.vx";
         // Every run gets a fresh name: scripts are cached by name for the whole session.
         const std::string name = file + std::to_string(++scripts);
         std::ofstream(name) << text;
         out.str("");
-        Params params;
         bool found = false;
-        execVexaFile(vx, name, params, found);
+        ended = execVexaFile(vx, name, params, found);
         return out.str();
     }
     std::vector<std::string> names() {
@@ -43,6 +42,7 @@ struct Interp {
         return r;
     }
     int scripts = 0;
+    Ending ended = Ending::None;
 };
 
 // The expression language is needed to evaluate conditions.
@@ -50,7 +50,7 @@ bool languageReady() {
     std::ostringstream out;
     std::istringstream in;
     Session vx(out, in);
-    parseAssignment(vx, {"x", ":=", "'a'"});
+    runAssignment(vx, {"x", ":=", "'a'"});
     return isSTRINGVar(vx, "x");
 }
 
@@ -89,8 +89,9 @@ TEST(InterpFor, DirectBookkeepingMatchesTheStatements) {
             t.out.str("");
             auto start = newEmptySet();
             for (const auto& e : sc.start) start->pushBack(t.vx.names.nameNum(e));
-            makeSetVar(t.vx, "### for ###1", std::move(start));
-            while (forNextElement(t.vx, "### for ###1", "e", direct))
+            const std::string setName = std::string(forSetPrefix) + "1";
+            makeSetVar(t.vx, setName, std::move(start));
+            while (forNextElement(t.vx, setName, "e", direct))
                 r.picked.push_back(findSTRINGValue(t.vx, "e"));
             r.names = t.names();
             for (const auto& v : t.vx.vars.setVars)
@@ -110,6 +111,46 @@ TEST(InterpFor, DirectBookkeepingMatchesTheStatements) {
         EXPECT_EQ(direct.rels, general.rels) << sc.what;
         EXPECT_EQ(direct.temps, general.temps) << sc.what;
         EXPECT_EQ(direct.out, general.out) << sc.what;
+    }
+}
+
+// A line that ends a script early is named in the message as it was written: its first
+// two words, a lone `end` or one with more words as "end". return and quit end it quietly.
+TEST(InterpEndings, ScriptEndingLineIsNamedAsWritten) {
+    struct Case {
+        const char* line;
+        const char* shown;  // nullptr: no message
+        Ending ended;
+    };
+    const Case cases[] = {
+        {"end", "end", Ending::End},
+        {"end if now", "end", Ending::End},
+        {"end if", "end if", Ending::EndIf},
+        {"end loop", "end loop", Ending::EndLoop},
+        {"end for", "end for", Ending::EndFor},
+        {"end while", "end while", Ending::EndWord},
+        {"end $1", "end ", Ending::EndWord},  // $1 is empty
+        {"end $2", "end if", Ending::EndIf},  // $2 is "if"
+        {"else", "else", Ending::Else},
+        {"elsif x then", "elsif", Ending::Elsif},
+        {"exit", "exit", Ending::Exit},
+        {"exit when x", "exit when", Ending::ExitWhen},
+        {"return", nullptr, Ending::Return},
+        {"return now", nullptr, Ending::Return},
+        {"quit", nullptr, Ending::Quit},
+    };
+    for (const Case& c : cases) {
+        Interp t;
+        const std::string out = t.script(std::string(c.line) + "\nput after\n", {"", "if"});
+        const size_t at = out.find("quits early when hits '");
+        if (c.shown) {
+            EXPECT_NE(out.find(std::string("quits early when hits '") + c.shown + "'\n"), std::string::npos)
+                << c.line << ": " << out;
+        } else {
+            EXPECT_EQ(at, std::string::npos) << c.line << ": " << out;
+        }
+        EXPECT_EQ(out.find("after"), std::string::npos) << c.line;
+        EXPECT_EQ(t.ended, c.ended) << c.line;
     }
 }
 

@@ -1,5 +1,5 @@
 // Assignment, indirect assignment and expression statements.
-#include "language/statements.h"
+#include "language/assignments.h"
 
 #include "engine/engine.h"
 #include "factbase/tuplestore.h"
@@ -29,7 +29,7 @@ void printValue(Core& vx, const std::string& v) {
 
 }  // namespace
 
-bool parseAssignment(Core& vx, const Words& words) {
+bool runAssignment(Core& vx, const Words& words) {
     const std::string x = words[0];
     if (isTempId(x) || strrealok(x) || isSTRINGLiteral(x)) {
         vx.out << "***Error: Assignment to: " << x << '\n';
@@ -47,7 +47,7 @@ bool parseAssignment(Core& vx, const Words& words) {
     return p.handled;
 }
 
-bool parseDollarAssignment(Core& vx, const Words& words) {
+bool runDollarAssignment(Core& vx, const Words& words) {
     const std::string& y = words[1];
     if (!isSTRINGVar(vx, y)) {
         vx.out << "***Syntax error: in $ " << y << " := ...\n";
@@ -55,10 +55,10 @@ bool parseDollarAssignment(Core& vx, const Words& words) {
     }
     Words line{evalSTRING(vx, y), ":="};
     line.insert(line.end(), words.begin() + 3, words.end());
-    return parseAssignment(vx, line);
+    return runAssignment(vx, line);
 }
 
-bool parseExpression(Core& vx, const Words& words) {
+bool runExpression(Core& vx, const Words& words) {
     Parser p(vx, words);
     p.getToken();
     p.getToken();
