@@ -10,6 +10,7 @@
 #include <new>
 
 #include "factbase/core.h"
+#include "factbase/limits.h"
 
 namespace engine {
 
@@ -213,8 +214,7 @@ void NameIntMap::put(int name, int value) {
 
 void reserveTuples(Core& vx, long long size) {
     // Positions are 32-bit: beyond that no store could hold the tuples anyway.
-    constexpr long long cap = 2147483647LL - 100000;
-    if (size > cap) size = cap;
+    if (size > maxTuples) size = maxTuples;
     while (vx.db.DBMax < size) increaseDB(vx);
 }
 

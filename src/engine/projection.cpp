@@ -6,6 +6,7 @@
 #include "engine/enginecore.h"
 #include "engine/engine.h"
 #include "factbase/core.h"
+#include "factbase/limits.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ void assignRelSubtractID(Core& vx, std::string_view R0, std::string_view R1) {
 
 void addCrossProduct(Core& vx, const Set& left, int relName, const Set& right) {
     const long long product = static_cast<long long>(left.size()) * right.size();
-    if (vx.db.DBSize + product > 2147483647LL - 100000) {
+    if (vx.db.DBSize + product > maxTuples) {
         vx.out << "***Error: cross product of " << product << " tuples is too big for the tuple store\n";
         registerRelation(vx, relName);
         return;

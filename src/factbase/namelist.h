@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "factbase/limits.h"
+
 class NameMarks;
 class NameTable;
 struct Core;
-
-constexpr int shortListMax = 50000;
 
 // An ordered list of name numbers with O(1) membership. Entries keep insertion
 // order; the membership index is kept beside them and rebuilt lazily. Taking the first

@@ -112,7 +112,7 @@ int NameTable::addName(std::string_view text, uint64_t h, size_t slot) {
 }
 
 void NameTable::increaseNames() {
-    maxNames_ += 10000;
+    maxNames_ += maxNamesStep;
     if (out) {
         *out << "***Vexa increasing max names to: " << maxNames_ << '\n';
         out->flush();

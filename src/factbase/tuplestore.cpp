@@ -12,8 +12,8 @@ TupleStore& storeOf(Core& vx) { return vx.db; }
 void increaseDB(Core& vx) {
     TupleStore& db = vx.db;
     // Positions are 32-bit: past that the store cannot grow, as if memory had run out.
-    if (db.DBMax > INT32_MAX - 100000) throw OutOfMemory("the tuple store");
-    db.DBMax += 100000;
+    if (db.DBMax > maxTuples) throw OutOfMemory("the tuple store");
+    db.DBMax += DBMaxStep;
     vx.out << "***Vexa increasing max tuples (DB size) to: " << db.DBMax << '\n';
 }
 

@@ -6,12 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "factbase/limits.h"
 #include "factbase/namelist.h"
 
 struct Core;
-
-constexpr int maxSets = 100;
-constexpr int maxSTRINGs = 100;
 
 // A set value (listNode): distinct name numbers in a visible order.
 using Set = NameList;

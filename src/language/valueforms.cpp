@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "factbase/limits.h"
 #include "language/forms.h"
 #include "language/numberformat.h"
 
@@ -93,8 +94,6 @@ bool compareBy(std::string_view op, const T& a, const T& b) {
     if (op == "<=") return a <= b;
     return a >= b;
 }
-
-constexpr double maxQuotient = 2147483647.0;
 
 }  // namespace
 
