@@ -7,7 +7,6 @@
 #include "factbase/sorting.h"
 #include "factbase/core.h"
 
-using engine::KeyPos;
 using engine::pairKey;
 
 namespace {
@@ -59,7 +58,7 @@ void transitiveClosure2(Core& vx, int R0, int R1) {
         bySrc[i] = {static_cast<uint64_t>(static_cast<uint32_t>(db.DBSrc[pos[i]])), static_cast<int>(i)};
     {
         const long long t0 = vx.clockMs();
-        engine::stableSortByKey(bySrc);
+        stableSortByKey(bySrc);
         engine::sortLine(vx, R1Count, t0);
     }
     std::vector<int> order(pos.size());
@@ -107,7 +106,7 @@ void transitiveClosure2(Core& vx, int R0, int R1) {
             byLink.push_back({static_cast<uint64_t>(s), static_cast<int>(i)});
             products += succ.copies[static_cast<size_t>(s)];
         }
-        engine::stableSortByKey(byLink);
+        stableSortByKey(byLink);
         engine::sortLine(vx, static_cast<long long>(delta.size()), t0);
         // The store held the result, the delta and this pass's products at once.
         engine::reserveTuples(vx, oldDBSize + resultCount + static_cast<long long>(delta.size()) + products);

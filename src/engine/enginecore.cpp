@@ -1,4 +1,4 @@
-// Engine internals: stable radix sort of keyed entries, pair sets, name maps, announcements.
+// Engine internals: zeroed tables, pair sets, name sets and maps, announcements.
 #include "engine/enginecore.h"
 
 #include <algorithm>
@@ -24,49 +24,6 @@ size_t tableSizeFor(size_t expected) {
     return s;
 }
 }  // namespace
-
-void stableSortByKey(std::vector<KeyPos>& v) {
-    const size_t n = v.size();
-    if (n < 2) return;
-    if (n < 1024) {
-        std::stable_sort(v.begin(), v.end(), [](const KeyPos& a, const KeyPos& b) { return a.key < b.key; });
-        return;
-    }
-    // Squeeze the two 32-bit halves together so only significant bits are sorted on.
-    uint64_t hiMax = 0, loMax = 0;
-    for (const KeyPos& e : v) {
-        hiMax = std::max(hiMax, e.key >> 32);
-        loMax = std::max<uint64_t>(loMax, e.key & 0xFFFFFFFFULL);
-    }
-    const int loBits = std::bit_width(loMax);
-    const int bits = std::bit_width(hiMax) + loBits;
-    if (bits == 0) return;
-    if (hiMax)
-        for (KeyPos& e : v) e.key = ((e.key >> 32) << loBits) | (e.key & 0xFFFFFFFFULL);
-    const int passes = (bits + 11) / 12;
-    const int digit = (bits + passes - 1) / passes;
-    const uint64_t dmask = (uint64_t{1} << digit) - 1;
-    std::vector<KeyPos> tmp(n);
-    std::vector<size_t> count(size_t{1} << digit);
-    for (int p = 0; p < passes; ++p) {
-        const int shift = p * digit;
-        std::fill(count.begin(), count.end(), 0);
-        for (const KeyPos& e : v) ++count[(e.key >> shift) & dmask];
-        if (count[(v[0].key >> shift) & dmask] == n) continue;  // one bucket: nothing moves
-        size_t sum = 0;
-        for (size_t& c : count) {
-            const size_t k = c;
-            c = sum;
-            sum += k;
-        }
-        for (const KeyPos& e : v) tmp[count[(e.key >> shift) & dmask]++] = e;
-        v.swap(tmp);
-    }
-    if (hiMax) {
-        const uint64_t lmask = loBits == 0 ? 0 : (~uint64_t{0} >> (64 - loBits));
-        for (KeyPos& e : v) e.key = ((e.key >> loBits) << 32) | (e.key & lmask);
-    }
-}
 
 namespace {
 constexpr size_t kHugePage = size_t{2} << 20;

@@ -1,5 +1,5 @@
-// Engine internals shared by the relation algorithms: pair keys, a stable radix sort,
-// hash sets of pairs, and the store-size and timing announcements the algorithms owe.
+// Engine internals shared by the relation algorithms: pair keys, zeroed tables, hash sets of
+// pairs and names, and the store-size and timing announcements the algorithms owe.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -16,16 +16,6 @@ inline uint64_t pairKey(int a, int b) {
 }
 inline int keyHi(uint64_t k) { return static_cast<int>(k >> 32); }
 inline int keyLo(uint64_t k) { return static_cast<int>(static_cast<uint32_t>(k)); }
-
-// A sort entry: the key and what it stands for (a tuple position or a list index).
-struct KeyPos {
-    uint64_t key;
-    int pos;
-};
-
-// Sorts by key, ascending; entries with equal keys keep their relative order.
-// Linear radix passes over the significant bits for large inputs.
-void stableSortByKey(std::vector<KeyPos>& v);
 
 // A zero-filled array for hash tables. Large ones come straight from the kernel (already
 // zero, no clearing pass) on huge pages where the system allows: page faults, not probes,

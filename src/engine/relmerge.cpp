@@ -5,8 +5,7 @@
 #include "engine/enginecore.h"
 #include "engine/engine.h"
 #include "factbase/core.h"
-
-using engine::KeyPos;
+#include "factbase/sorting.h"
 
 namespace {
 
@@ -17,7 +16,7 @@ std::vector<KeyPos> pairsInOrder(Core& vx, int rel) {
     v.reserve(pos.size());
     for (int p : pos) v.push_back({engine::pairKey(vx.db.DBSrc[p], vx.db.DBTrg[p]), p});
     const long long t0 = vx.clockMs();
-    engine::stableSortByKey(v);
+    stableSortByKey(v);
     // Announced as two ordering passes (by target, then by source), as users of timing know it.
     engine::sortLine(vx, static_cast<long long>(v.size()), t0);
     engine::sortLine(vx, static_cast<long long>(v.size()), t0);

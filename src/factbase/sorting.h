@@ -1,16 +1,25 @@
-// Stable ordering of tuple positions by a column, and duplicate removal that keeps the last copy.
+// Stable sorting of keyed entries and of tuple positions by a column, and duplicate removal
+// that keeps the last copy.
 #pragma once
+#include <cstdint>
 #include <vector>
 
 #include "factbase/tuplestore.h"
 
 struct Core;
 
-// Sorts index[0..n) (tuple positions) stably by contents[index[i]], ascending by name
-// number. Costs O(n) for large n (two 16-bit radix passes) and O(n log n) for small n,
-// never O(nameCount). Prints the timing line when `option timing` is on.
-void PigeonHoleSort(Core& vx, const int* contents, std::vector<int>& index);
-// Same ordering without the timing line (internal helper for sorts that are not announced).
+// A sort entry: the key and what it stands for (a tuple position or a list index).
+struct KeyPos {
+    uint64_t key;
+    int pos;
+};
+
+// Sorts by key, ascending; entries with equal keys keep their relative order. Linear radix
+// passes over the significant bits of the keys for large inputs, std::stable_sort for small
+// ones: the cost is the entries sorted, never the name count.
+void stableSortByKey(std::vector<KeyPos>& v);
+
+// Sorts index[0..n) (tuple positions) stably by contents[index[i]], ascending by name number.
 void stableSortByColumn(const int* contents, std::vector<int>& index);
 inline void stableSortByColumn(const Column& contents, std::vector<int>& index) {
     stableSortByColumn(contents.data(), index);
@@ -18,7 +27,6 @@ inline void stableSortByColumn(const Column& contents, std::vector<int>& index) 
 inline void stableSortByColumn(const std::vector<int>& contents, std::vector<int>& index) {
     stableSortByColumn(contents.data(), index);
 }
-
 
 // Removes repeated tuples among positions first..DBSize; the last copy of each survives
 // and the survivors keep their order. Positions before `first` are never touched.
