@@ -1,13 +1,7 @@
-// Engine internals: zeroed tables, pair sets, name sets and maps, announcements.
+// Engine internals: pair sets, name sets and maps, the announcements of the algorithms.
 #include "engine/enginecore.h"
 
-#include <algorithm>
-#include <sys/mman.h>
-
 #include <bit>
-#include <cstdio>
-#include <cstdlib>
-#include <new>
 
 #include "factbase/core.h"
 #include "factbase/limits.h"
@@ -24,40 +18,6 @@ size_t tableSizeFor(size_t expected) {
     return s;
 }
 }  // namespace
-
-namespace {
-constexpr size_t kHugePage = size_t{2} << 20;
-}
-
-void* zeroedAllocBytes(size_t bytes) {
-    if (bytes == 0) return nullptr;
-    if (bytes < kHugePage / 2) {
-        void* p = std::calloc(bytes, 1);
-        if (!p) throw std::bad_alloc();
-        return p;
-    }
-    // Map a little more and trim it so the table starts on a huge-page boundary.
-    const size_t len = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* raw = mmap(nullptr, len + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) throw std::bad_alloc();
-    char* base = static_cast<char*>(raw);
-    char* p = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(base) + kHugePage - 1) / kHugePage * kHugePage);
-    if (p > base) munmap(base, static_cast<size_t>(p - base));
-    if (p + len < base + len + kHugePage) munmap(p + len, static_cast<size_t>(base + len + kHugePage - (p + len)));
-#ifdef MADV_HUGEPAGE
-    madvise(p, len, MADV_HUGEPAGE);
-#endif
-    return p;
-}
-
-void zeroedFreeBytes(void* p, size_t bytes) {
-    if (!p) return;
-    if (bytes < kHugePage / 2) {
-        std::free(p);
-        return;
-    }
-    munmap(p, (bytes + kHugePage - 1) / kHugePage * kHugePage);
-}
 
 PairSet::PairSet(size_t expected) : slots_(tableSizeFor(expected)) { mask_ = slots_.size() - 1; }
 

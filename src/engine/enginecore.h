@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "factbase/hugepages.h"
+
 struct Core;
 
 namespace engine {
@@ -24,8 +26,8 @@ template <class T>
 class ZeroedArray {
 public:
     ZeroedArray() = default;
-    explicit ZeroedArray(size_t n) : p_(static_cast<T*>(zeroedAlloc(n * sizeof(T)))), n_(n) {}
-    ~ZeroedArray() { zeroedFree(p_, n_ * sizeof(T)); }
+    explicit ZeroedArray(size_t n) : p_(static_cast<T*>(hugepages::allocZeroed(n * sizeof(T)))), n_(n) {}
+    ~ZeroedArray() { hugepages::freeZeroed(p_, n_ * sizeof(T)); }
     ZeroedArray(ZeroedArray&& o) noexcept : p_(o.p_), n_(o.n_) { o.p_ = nullptr, o.n_ = 0; }
     ZeroedArray& operator=(ZeroedArray&& o) noexcept {
         std::swap(p_, o.p_);
@@ -39,21 +41,9 @@ public:
     T* end() { return p_ + n_; }
 
 private:
-    static void* zeroedAlloc(size_t bytes);
-    static void zeroedFree(void* p, size_t bytes);
     T* p_ = nullptr;
     size_t n_ = 0;
 };
-void* zeroedAllocBytes(size_t bytes);
-void zeroedFreeBytes(void* p, size_t bytes);
-template <class T>
-void* ZeroedArray<T>::zeroedAlloc(size_t bytes) {
-    return zeroedAllocBytes(bytes);
-}
-template <class T>
-void ZeroedArray<T>::zeroedFree(void* p, size_t bytes) {
-    zeroedFreeBytes(p, bytes);
-}
 
 // Open-addressing set of non-zero 64-bit keys (pair keys never are zero).
 class PairSet {
