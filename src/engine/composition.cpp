@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 
 #include "engine/enginecore.h"
 #include "engine/engine.h"
 #include "factbase/core.h"
+#include "factbase/progress.h"
 
 namespace {
 
@@ -103,13 +103,7 @@ void relComposition(Core& vx, int R0, int R1, int R2) {
                 for (size_t m2 = r.b1; m2 < r.b2; ++m2) {
                     ++k;
                     engine::reserveTuples(vx, oldDBSize + k);
-                    if (k % 1000 == 0) {
-                        char num[32];
-                        std::snprintf(num, sizeof num, "%3lld ", k);
-                        vx.out << num;
-                        engine::putPadded(vx, vx.names.numName(otherOf(a[m1])), 25);
-                        vx.out << ' ' << vx.names.numName(otherOf(b[m2])) << '\n';
-                    }
+                    pairProgress(vx, k, otherOf(a[m1]), otherOf(b[m2]));
                 }
     } else {
         engine::reserveTuples(vx, oldDBSize + produced);

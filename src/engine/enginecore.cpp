@@ -143,9 +143,4 @@ void verbalAdded(Core& vx, long long n, long long dbSize) {
     if (vx.opt.verbal) vx.out << "   Added " << n << " tuples. DBSize is " << dbSize << '\n';
 }
 
-void putPadded(Core& vx, std::string_view text, size_t width) {
-    vx.out << text;
-    for (size_t i = text.size(); i < width; ++i) vx.out << ' ';
-}
-
 }  // namespace engine

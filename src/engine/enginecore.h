@@ -2,7 +2,6 @@
 // pairs and names, and the store-size and timing announcements the algorithms owe.
 #pragma once
 #include <cstdint>
-#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -140,7 +139,5 @@ void reserveTuples(Core& vx, long long size);
 void sortLine(Core& vx, long long n, long long t0);
 // "   Added n tuples. DBSize is N", when `option verbal` is on.
 void verbalAdded(Core& vx, long long n, long long dbSize);
-// Pads a text with blanks to the width (longer texts stay whole).
-void putPadded(Core& vx, std::string_view text, size_t width);
 
 }  // namespace engine

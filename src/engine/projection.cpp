@@ -1,12 +1,12 @@
 // Projections of a set through a relation (s . R and R . s), and the two operations that
 // build relations from other values: R - ID and the cross product s1 X s2.
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/enginecore.h"
 #include "engine/engine.h"
 #include "factbase/core.h"
 #include "factbase/limits.h"
+#include "factbase/progress.h"
 
 namespace {
 
@@ -71,11 +71,7 @@ void assignRelSubtractID(Core& vx, std::string_view R0, std::string_view R1) {
         if (src == trg) continue;
         insertDB(vx, src, r0, trg);
         ++count;
-        if (vx.opt.progress && count % 1000 == 0) {
-            char num[32];
-            std::snprintf(num, sizeof num, "    %4lld ", count);
-            vx.out << num << vx.names.numName(trg) << ' ' << vx.names.numName(src) << '\n';
-        }
+        indentedProgress(vx, count, vx.names.numName(trg), vx.names.numName(src));
     }
     if (vx.opt.verbal)
         vx.out << "Added " << count << " tuples for " << R0 << ". DBSize is " << vx.db.DBSize << '\n';

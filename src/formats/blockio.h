@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "factbase/progress.h"
+
 // Reads an input stream block by block. The bytes of the current block are p..e; when
 // p reaches e, refill() fetches the next block.
 class BlockReader {
@@ -52,8 +54,7 @@ public:
     }
     // Writes s left-justified in a field of the given width (longer text is not cut).
     void putPadded(std::string_view s, size_t width) {
-        buf_.append(s);
-        if (s.size() < width) buf_.append(width - s.size(), ' ');
+        appendPadded(buf_, s, width);
         if (buf_.size() >= cap_) flush();
     }
     void putBytes(const void* data, size_t n);

@@ -4,6 +4,7 @@
 
 #include "engine/engine.h"
 #include "factbase/limits.h"
+#include "factbase/progress.h"
 #include "language/forms.h"
 #include "language/numberformat.h"
 
@@ -115,8 +116,7 @@ bool relToTripleSet(Op& o) {
         const int src = vx.db.DBSrc[p], trg = vx.db.DBTrg[p];
         // One element per tuple, as the tuples come; no membership test.
         s->pushBack(edgeAsString(vx.names, src, R, trg));
-        if (vx.opt.progress && s->size() % 1000 == 0)
-            progressLine(vx, s->size(), vx.names.numName(src), vx.names.numName(trg));
+        pairProgress(vx, s->size(), src, trg);
     }
     if (vx.opt.verbal) vx.out << "   Created " << s->size() << " elements.\n";
     setResult(o, std::move(s));

@@ -3,6 +3,7 @@
 #include "formats/ta/prefixes.h"
 #include "formats/ta/writer.h"
 #include "factbase/core.h"
+#include "factbase/progress.h"
 #include "formats/ta/grax.h"
 
 namespace {
@@ -40,7 +41,7 @@ void putgrax(Core& vx, const std::string& fileName, bool /*facts*/) {
         const bool isFact = ta::whatSection(vx.names.numName(db.DBRel[i])) >= 3;
         outputGraxTuple(vx, isFact, w.buffer(), db.DBSrc[i], db.DBRel[i], db.DBTrg[i]);
         w.flushIfFull();
-        if (vx.opt.progress && i % 1000 == 0) ta::progressLine(vx, i);
+        storedTupleProgress(vx, i);
     }
     w.buffer() += "</grax>\n";
     if (w.finish()) vx.out << "Wrote " << db.DBSize << " Grax facts into file " << fileName << '\n';

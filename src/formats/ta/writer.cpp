@@ -2,13 +2,13 @@
 #include "formats/ta/writer.h"
 
 #include <array>
-#include <cstdio>
 #include <unordered_set>
 #include <vector>
 
 #include "formats/fileaccess.h"
 #include "formats/ta/prefixes.h"
 #include "factbase/core.h"
+#include "factbase/progress.h"
 
 namespace ta {
 
@@ -199,19 +199,6 @@ bool BlockWriter::finish() {
     return ok;
 }
 
-void progressLine(Core& vx, int pos) {
-    auto padded = [](std::string_view s, size_t w) {
-        std::string r(s);
-        if (r.size() < w) r.append(w - r.size(), ' ');
-        return r;
-    };
-    char num[16];
-    std::snprintf(num, sizeof num, "%5d", pos);
-    vx.out << num << ' ' << padded(vx.names.numName(vx.db.DBRel[pos]), 8) << ' '
-           << padded(vx.names.numName(vx.db.DBSrc[pos]), 14) << ' '
-           << vx.names.numName(vx.db.DBTrg[pos]) << '\n';
-}
-
 bool takeLevelPrefixes(std::string_view& src, std::string_view& rel, std::string_view& trg) {
     if (hasPrefix(rel, schemePrefix)) {
         for (std::string_view* s : {&src, &rel, &trg})
@@ -259,7 +246,7 @@ void putta(Core& vx, const std::string& fileName) {
         }
         outputTATuple(vx, w.buffer(), db.DBSrc[i], db.DBRel[i], db.DBTrg[i]);
         w.flushIfFull();
-        if (vx.opt.progress && i % 1000 == 0) ta::progressLine(vx, i);
+        storedTupleProgress(vx, i);
     }
     if (w.finish()) vx.out << "Wrote " << db.DBSize << " TA lines into file " << fileName << '\n';
 }

@@ -44,9 +44,6 @@ private:
     std::unique_ptr<std::ofstream> f_;
     std::string buf_;
 };
-
-// The progress line of the writers: position, relation, source and target as stored.
-void progressLine(Core& vx, int pos);
 }  // namespace ta
 
 void putta(Core& vx, const std::string& fileName);
