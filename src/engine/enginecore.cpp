@@ -45,13 +45,6 @@ bool PairSet::insert(uint64_t key) {
     }
 }
 
-bool PairSet::contains(uint64_t key) const {
-    for (size_t i = mix(key) & mask_;; i = (i + 1) & mask_) {
-        if (slots_[i] == key) return true;
-        if (slots_[i] == 0) return false;
-    }
-}
-
 NameSet::NameSet(size_t expected) {
     slots_.assign(tableSizeFor(expected), 0);
     mask_ = slots_.size() - 1;

@@ -60,7 +60,6 @@ public:
         k ^= k >> 33;
         return k;
     }
-    bool contains(uint64_t key) const;
     size_t size() const { return count_; }
 
 private:

@@ -162,16 +162,6 @@ void listInsertUnique(Core& vx, NameList& list, int name) {
     list.pushBack(name);
 }
 
-void listAdd(Core& vx, NameList& into, const NameList& from) {
-    for (int n : from) listInsertUnique(vx, into, n);
-}
-
-bool isSubset(const NameList& left, const NameList& right) {
-    for (int n : left)
-        if (!right.contains(n)) return false;
-    return true;
-}
-
 bool isPrefix(std::string_view prefix, std::string_view name) {
     return name.size() >= prefix.size() && name.compare(0, prefix.size(), prefix) == 0;
 }
@@ -186,18 +176,6 @@ std::string fixName(std::string_view name) {
     if (name[0] == '%') return "P_" + std::string(name.substr(1));
     if (name[0] == '$') return "D_" + std::string(name.substr(1));
     return std::string(name);
-}
-
-void putListOnLine(Core& vx, const std::vector<std::string>& words, bool fixNames) {
-    for (const auto& w : words) {
-        if (fixNames) {
-            vx.names.nameNum(w);
-            vx.out << fixName(w) << ' ';
-        } else {
-            vx.out << w << ' ';
-        }
-    }
-    vx.out << '\n';
 }
 
 static void putOne(Core& vx, std::ostream& os, int n, bool fix) {

@@ -106,16 +106,12 @@ size_t listCapacity(const Core& vx);
 // insertIntoListUnique: appends unless present; past the capacity prints the
 // overflow message and stops the program with exit status 1.
 void listInsertUnique(Core& vx, NameList& list, int name);
-// listAdd: insertIntoListUnique of every entry of `from`, in its order.
-void listAdd(Core& vx, NameList& into, const NameList& from);
-bool isSubset(const NameList& left, const NameList& right);
 
 bool isPrefix(std::string_view prefix, std::string_view name);
 bool isSuffix(std::string_view suffix, std::string_view name);
 std::string fixName(std::string_view name);
 
 // Printers: layouts exactly as the listings expect.
-void putListOnLine(Core& vx, const std::vector<std::string>& words, bool fixNames);
 void putListWithCommas(Core& vx, std::ostream& os, const NameList& list, const std::string& indent,
                        bool fixNames);
 void putLabelledList(Core& vx, std::ostream& os, const NameList& list, const std::string& label,

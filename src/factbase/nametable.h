@@ -69,7 +69,6 @@ public:
     }
     std::string numNameStr(int n) const { return std::string(numName(n)); }
     int nameCount() const { return count_; }
-    int maxNames() const { return maxNames_; }
 
     // Hints for a name that will be looked up soon: first its slot, later its text.
     void prefetchSlot(uint64_t h) const { __builtin_prefetch(&slots_[h & mask_]); }

@@ -48,11 +48,6 @@ void assignSetVar(Core& vx, std::string_view name, SetPtr p) {
         makeSetVar(vx, name, std::move(p));
 }
 
-void deleteSetVar(Core& vx, std::string_view name) {
-    const int i = findSetVar(vx, name);
-    if (i) vx.vars.setVars.removeAt(i);
-}
-
 void clearSetVars(Core& vx) { vx.vars.setVars.clear(); }
 
 int findSTRINGVar(const Core& vx, std::string_view name) { return vx.vars.STRINGVars.find(name); }
