@@ -9,37 +9,6 @@
 #include "factbase/tuplestore.h"
 #include "factbase/core.h"
 
-namespace {
-
-// The radix passes both sorts share: v is ordered stably by keyOf(e), whose values have at most
-// `bits` significant bits, in passes of at most 12-bit digits (the counts stay in the
-// first-level cache). A pass whose digit is the same for every entry moves nothing.
-template <class T, class KeyOf>
-void radixPasses(std::vector<T>& v, int bits, KeyOf keyOf) {
-    const size_t n = v.size();
-    const int passes = (bits + 11) / 12;
-    const int digit = (bits + passes - 1) / passes;
-    const uint64_t dmask = (uint64_t{1} << digit) - 1;
-    std::vector<T> tmp(n);
-    std::vector<size_t> count(size_t{1} << digit);
-    for (int p = 0; p < passes; ++p) {
-        const int shift = p * digit;
-        std::fill(count.begin(), count.end(), 0);
-        for (const T& e : v) ++count[(keyOf(e) >> shift) & dmask];
-        if (count[(keyOf(v[0]) >> shift) & dmask] == n) continue;  // one bucket: nothing moves
-        size_t sum = 0;
-        for (size_t& c : count) {
-            const size_t k = c;
-            c = sum;
-            sum += k;
-        }
-        for (const T& e : v) tmp[count[(keyOf(e) >> shift) & dmask]++] = e;
-        v.swap(tmp);
-    }
-}
-
-}  // namespace
-
 void stableSortByKey(std::vector<KeyPos>& v) {
     const size_t n = v.size();
     if (n < 2) return;
@@ -58,7 +27,7 @@ void stableSortByKey(std::vector<KeyPos>& v) {
     if (bits == 0) return;
     if (hiMax)
         for (KeyPos& e : v) e.key = ((e.key >> 32) << loBits) | (e.key & 0xFFFFFFFFULL);
-    radixPasses(v, bits, [](const KeyPos& e) { return e.key; });
+    stableRadixSort(v, bits, [](const KeyPos& e) { return e.key; });
     if (hiMax) {
         const uint64_t lmask = loBits == 0 ? 0 : (~uint64_t{0} >> (64 - loBits));
         for (KeyPos& e : v) e.key = ((e.key >> loBits) << 32) | (e.key & lmask);
@@ -75,9 +44,7 @@ void stableSortByColumn(const int* contents, std::vector<int>& index) {
     // The positions themselves are moved (4 bytes each); their keys are read from the column.
     uint32_t keyMax = 0;
     for (int p : index) keyMax = std::max(keyMax, static_cast<uint32_t>(contents[p]));
-    const int bits = std::bit_width(keyMax);
-    if (bits == 0) return;
-    radixPasses(index, bits, [contents](int p) { return uint64_t{static_cast<uint32_t>(contents[p])}; });
+    stableRadixSort(index, std::bit_width(keyMax), [contents](int p) { return uint64_t{static_cast<uint32_t>(contents[p])}; });
 }
 
 void deleteDuplicateTuples(Core& vx, int first) {
