@@ -58,6 +58,11 @@ public:
         if (buf_.size() >= cap_) flush();
     }
     void putBytes(const void* data, size_t n);
+    // For writers that append to the buffer themselves; they call flushIfFull after each piece.
+    std::string& buffer() { return buf_; }
+    void flushIfFull() {
+        if (buf_.size() >= cap_) flush();
+    }
     bool flush();
     bool ok() const { return ok_; }
 
