@@ -31,12 +31,7 @@ SetPtr project(Core& vx, const Set& s, std::string_view rel, bool forward) {
         std::vector<int> names;
         for (int p : pos)
             if (members.contains(from[p]) && !found.testAndSet(to[p])) names.push_back(to[p]);
-        sortNameNumbers(names, found, vx.names.nameCount());
-        if (!vx.opt.noLimits && names.size() > static_cast<size_t>(shortListMax)) {
-            vx.out << "***Error: Vexa set overflow. Increase 'shortListMax' beyond " << shortListMax << '\n';
-            vx.limitHint();
-            names.resize(shortListMax);
-        }
+        sortAndCapNames(vx, names, found, "Vexa set overflow. Increase 'shortListMax'");
         result->assign(std::move(names));
     } else {
         // Member by member in the set's order, each member's tuples in store order:

@@ -23,12 +23,7 @@ Set& setAdd(Core& vx, Set& left, const Set& right) {
         if (!seen.testAndSet(x)) names.push_back(x);
     for (int x : right)
         if (!seen.testAndSet(x)) names.push_back(x);
-    sortNameNumbers(names, seen, vx.names.nameCount());
-    if (!vx.opt.noLimits && names.size() > static_cast<size_t>(shortListMax)) {
-        vx.out << "***Error: Vexa name table overflow. Increase shortListMax beyond " << shortListMax << '\n';
-        vx.limitHint();
-        names.resize(shortListMax);
-    }
+    sortAndCapNames(vx, names, seen, "Vexa name table overflow. Increase shortListMax");
     left.assign(std::move(names));
     return left;
 }

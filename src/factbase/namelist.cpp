@@ -151,6 +151,16 @@ size_t listCapacity(const Core& vx) {
     return vx.opt.noLimits ? static_cast<size_t>(INT32_MAX) : static_cast<size_t>(shortListMax);
 }
 
+void sortAndCapNames(Core& vx, std::vector<int>& names, const NameMarks& marks, std::string_view overflow) {
+    sortNameNumbers(names, marks, vx.names.nameCount());
+    const size_t cap = listCapacity(vx);
+    if (names.size() > cap) {
+        vx.out << "***Error: " << overflow << " beyond " << shortListMax << '\n';
+        vx.limitHint();
+        names.resize(cap);
+    }
+}
+
 void listInsertUnique(Core& vx, NameList& list, int name) {
     if (list.contains(name)) return;
     if (static_cast<size_t>(list.size()) + 1 > listCapacity(vx)) {

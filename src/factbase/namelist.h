@@ -103,6 +103,10 @@ void sortNameNumbers(std::vector<int>& names, const NameMarks& marks, int nameCo
 
 // The list capacity in force: shortListMax, or unlimited with `option nolimits`.
 size_t listCapacity(const Core& vx);
+// Names gathered by marking, as sortNameNumbers leaves them, cut to the list capacity. A cut
+// is reported as "***Error: <overflow> beyond 50000" and the hint; each operation keeps the
+// wording of its own overflow message.
+void sortAndCapNames(Core& vx, std::vector<int>& names, const NameMarks& marks, std::string_view overflow);
 // insertIntoListUnique: appends unless present; past the capacity prints the
 // overflow message and stops the program with exit status 1.
 void listInsertUnique(Core& vx, NameList& list, int name);

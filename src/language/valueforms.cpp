@@ -17,13 +17,7 @@ void boolResult(Op& o, bool b) { assignSTRINGVar(o.vx, o.word(1), bool2BOOL(b));
 // Names gathered by marking (exactly those marked), in ascending name-number order, up to
 // the set capacity.
 SetPtr sortedSet(Core& vx, std::vector<int>& names, const NameMarks& marked) {
-    sortNameNumbers(names, marked, vx.names.nameCount());
-    const size_t cap = listCapacity(vx);
-    if (names.size() > cap) {
-        vx.out << "***Error: Set too big.  Increase shortListMax beyond " << shortListMax << '\n';
-        vx.limitHint();
-        names.resize(cap);
-    }
+    sortAndCapNames(vx, names, marked, "Set too big.  Increase shortListMax");
     return std::make_unique<Set>(std::move(names));
 }
 
