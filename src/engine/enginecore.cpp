@@ -122,6 +122,16 @@ void NameIntMap::put(int name, int value) {
     }
 }
 
+bool comparisonHolds(std::string_view op, bool excessOnLeft, bool excessOnRight) {
+    if (op == "==" || op == "=") return !excessOnLeft && !excessOnRight;
+    if (op == "~=") return excessOnLeft || excessOnRight;
+    if (op == "<") return !excessOnLeft && excessOnRight;
+    if (op == "<=") return !excessOnLeft;
+    if (op == ">") return excessOnLeft && !excessOnRight;
+    if (op == ">=") return !excessOnRight;
+    return false;
+}
+
 void reserveTuples(Core& vx, long long size) {
     // Positions are 32-bit: beyond that no store could hold the tuples anyway.
     if (size > maxTuples) size = maxTuples;

@@ -2,6 +2,7 @@
 // pairs and names, and the store-size and timing announcements the algorithms owe.
 #pragma once
 #include <cstdint>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -131,6 +132,9 @@ private:
     size_t count_ = 0;
     size_t mask_ = 0;
 };
+// The six comparisons of sets and relations (== or =, ~=, <, <=, >, >=) from what each side
+// holds that the other lacks; false for any other operator.
+bool comparisonHolds(std::string_view op, bool excessOnLeft, bool excessOnRight);
 // Announces the capacity growth the store would go through to hold `size` tuples,
 // for results whose scratch or duplicate copies are never materialised.
 void reserveTuples(Core& vx, long long size);

@@ -83,11 +83,5 @@ void relDifference(Core& vx, int R0, int R1, int R2) {
 bool relComparison(Core& vx, std::string_view op, int R1, int R2) {
     bool L = false, R = false;
     relMerge(vx, op, 0, R1, R2, L, R);
-    if (op == "==" || op == "=") return !L && !R;
-    if (op == "~=") return L || R;
-    if (op == "<") return !L && R;
-    if (op == "<=") return !L;
-    if (op == ">") return L && !R;
-    if (op == ">=") return !R;
-    return false;
+    return engine::comparisonHolds(op, L, R);
 }
