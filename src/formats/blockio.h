@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "factbase/progress.h"
+#include "formats/fileaccess.h"
 
 // Reads an input stream block by block. The bytes of the current block are p..e; when
 // p reaches e, refill() fetches the next block.
@@ -72,3 +73,16 @@ private:
     size_t cap_;
     bool ok_ = true;
 };
+
+// Writes an open output file through one BufferedWriter, which fill(writer) fills, and
+// closes it; true when every write and the close succeeded.
+template <class Fill>
+bool writeBuffered(Core& vx, std::ofstream& f, const std::string& fileName, Fill&& fill) {
+    bool ok;
+    {
+        BufferedWriter w(f);
+        fill(w);
+        ok = w.flush();
+    }
+    return closeFile(vx, f, fileName) && ok;
+}

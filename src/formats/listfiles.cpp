@@ -59,15 +59,11 @@ bool fileToList(Core& vx, const std::string& fileName, std::vector<int>& words, 
 WriteResult listToFile(Core& vx, const std::vector<int>& words, const std::string& fileName) {
     auto f = openForPut(vx, fileName);
     if (!f) return WriteResult::OpenFailed;
-    bool ok;
-    {
-        BufferedWriter w(*f);
+    const bool ok = writeBuffered(vx, *f, fileName, [&](BufferedWriter& w) {
         for (int n : words) {
             w.put(vx.names.numName(n));
             w.put('\n');
         }
-        ok = w.flush();
-    }
-    ok = closeFile(vx, *f, fileName) && ok;
+    });
     return ok ? WriteResult::Ok : WriteResult::WriteFailed;
 }

@@ -390,9 +390,7 @@ void putdb(Core& vx, const std::string& fileName) {
         return;
     }
     const TupleStore& db = vx.db;
-    bool ok;
-    {
-        BufferedWriter w(*f);
+    const bool ok = writeBuffered(vx, *f, fileName, [&](BufferedWriter& w) {
         RsfNames names(vx.names, db.DBSize);
         constexpr int ahead = 16;
         for (int i = 1; i <= db.DBSize && w.ok(); ++i) {
@@ -415,9 +413,7 @@ void putdb(Core& vx, const std::string& fileName) {
             w.put('\n');
             if (progressDue(vx, i)) tupleProgressLine(vx, i, rel, src, trg);
         }
-        ok = w.flush();
-    }
-    ok = closeFile(vx, *f, fileName) && ok;
+    });
     if (ok)
         vx.out << "Wrote " << db.DBSize << " tuples into file " << fileName << '\n';
     else

@@ -7,7 +7,6 @@
 #include "factbase/core.h"
 #include "factbase/progress.h"
 #include "formats/blockio.h"
-#include "formats/fileaccess.h"
 #include "formats/listfiles.h"
 
 namespace ta {
@@ -42,9 +41,7 @@ void writeStore(Core& vx, const std::string& fileName, std::string_view kind, st
         vx.out << "Sorry, can't output file " << fileName << '\n';
         return;
     }
-    bool ok;
-    {
-        BufferedWriter w(*f);
+    const bool ok = writeBuffered(vx, *f, fileName, [&](BufferedWriter& w) {
         w.put(head);
         for (int i = 1; i <= vx.db.DBSize; ++i) {
             line(w.buffer(), i);
@@ -52,9 +49,7 @@ void writeStore(Core& vx, const std::string& fileName, std::string_view kind, st
             storedTupleProgress(vx, i);
         }
         w.put(tail);
-        ok = w.flush();
-    }
-    ok = closeFile(vx, *f, fileName) && ok;
+    });
     if (ok)
         vx.out << "Wrote " << vx.db.DBSize << ' ' << what << " into file " << fileName << '\n';
     else
