@@ -38,7 +38,7 @@ std::vector<uint64_t> byColumn(Core& vx, int rel, const Column& column, const Co
     }
     const long long t0 = vx.clockMs();
     sortByLink(v, maxLink);
-    engine::sortLine(vx, static_cast<long long>(v.size()), t0);
+    sortTimeLines(vx, static_cast<long long>(v.size()), t0);
     return v;
 }
 
@@ -116,6 +116,6 @@ void relComposition(Core& vx, int R0, int R1, int R2) {
     registerRelation(vx, R0);
     if (produced > 0) {
         const long long t0 = vx.clockMs();
-        for (int pass = 0; pass < 3; ++pass) engine::sortLine(vx, produced, t0);
+        for (int pass = 0; pass < 3; ++pass) sortTimeLines(vx, produced, t0);
     }
 }

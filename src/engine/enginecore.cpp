@@ -138,10 +138,6 @@ void reserveTuples(Core& vx, long long size) {
     while (vx.db.DBMax < size) increaseDB(vx);
 }
 
-void sortLine(Core& vx, long long n, long long t0) {
-    if (vx.opt.timing) vx.out << " Pigeon hole sort time [" << n << "]: " << vx.secondsSince(t0) << '\n';
-}
-
 void verbalAdded(Core& vx, long long n, long long dbSize) {
     if (vx.opt.verbal) vx.out << "   Added " << n << " tuples. DBSize is " << dbSize << '\n';
 }

@@ -1,5 +1,5 @@
 // Engine internals shared by the relation algorithms: pair keys, zeroed tables, hash sets of
-// pairs and names, and the store-size and timing announcements the algorithms owe.
+// pairs and names, comparisons, and the store-size and verbal announcements the algorithms owe.
 #pragma once
 #include <cstdint>
 #include <string_view>
@@ -138,8 +138,6 @@ bool comparisonHolds(std::string_view op, bool excessOnLeft, bool excessOnRight)
 // Announces the capacity growth the store would go through to hold `size` tuples,
 // for results whose scratch or duplicate copies are never materialised.
 void reserveTuples(Core& vx, long long size);
-// The timing line of one ordering pass over n entries, when `option timing` is on.
-void sortLine(Core& vx, long long n, long long t0);
 // "   Added n tuples. DBSize is N", when `option verbal` is on.
 void verbalAdded(Core& vx, long long n, long long dbSize);
 

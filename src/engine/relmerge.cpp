@@ -18,8 +18,8 @@ std::vector<KeyPos> pairsInOrder(Core& vx, int rel) {
     const long long t0 = vx.clockMs();
     stableSortByKey(v);
     // Announced as two ordering passes (by target, then by source), as users of timing know it.
-    engine::sortLine(vx, static_cast<long long>(v.size()), t0);
-    engine::sortLine(vx, static_cast<long long>(v.size()), t0);
+    sortTimeLines(vx, static_cast<long long>(v.size()), t0);
+    sortTimeLines(vx, static_cast<long long>(v.size()), t0);
     return v;
 }
 

@@ -47,6 +47,12 @@ void stableSortByColumn(const int* contents, std::vector<int>& index) {
     stableRadixSort(index, std::bit_width(keyMax), [contents](int p) { return uint64_t{static_cast<uint32_t>(contents[p])}; });
 }
 
+void sortTimeLines(Core& vx, long long n, long long t0, int lines) {
+    if (!vx.opt.timing) return;
+    const std::string secs = vx.secondsSince(t0);
+    for (int k = 0; k < lines; ++k) vx.out << " Pigeon hole sort time [" << n << "]: " << secs << '\n';
+}
+
 void deleteDuplicateTuples(Core& vx, int first) {
     TupleStore& db = vx.db;
     const int last = db.DBSize;
@@ -85,10 +91,7 @@ void deleteDuplicateTuples(Core& vx, int first) {
             }
         }
     }
-    if (vx.opt.timing) {
-        // The three announced sort passes of the stretch, as users of `timing` expect.
-        const std::string secs = vx.secondsSince(t0);
-        for (int k = 0; k < 3; ++k) vx.out << " Pigeon hole sort time [" << n << "]: " << secs << '\n';
-    }
+    // The three announced sort passes of the stretch, as users of `timing` expect.
+    sortTimeLines(vx, static_cast<long long>(n), t0, 3);
     if (any) compactStore(vx, first, dead);
 }

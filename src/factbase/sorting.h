@@ -58,6 +58,10 @@ inline void stableSortByColumn(const std::vector<int>& contents, std::vector<int
     stableSortByColumn(contents.data(), index);
 }
 
+// The timing lines of `lines` ordering passes over n entries begun at t0 (clockMs), when
+// `option timing` is on: the sorts of the store are announced so, whatever they cost now.
+void sortTimeLines(Core& vx, long long n, long long t0, int lines = 1);
+
 // Removes repeated tuples among positions first..DBSize; the last copy of each survives
 // and the survivors keep their order. Positions before `first` are never touched.
 void deleteDuplicateTuples(Core& vx, int first);
