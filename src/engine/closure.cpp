@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "factbase/sorting.h"
 #include "factbase/core.h"
+#include "factbase/progress.h"
 
 using engine::pairKey;
 
@@ -136,7 +137,7 @@ void transitiveClosure2(Core& vx, int R0, int R1) {
         delta.swap(next);
     }
 
-    engine::verbalAdded(vx, resultCount, db.DBSize);
+    verbalAdded(vx, resultCount, db.DBSize);
     registerRelation(vx, R0);
 }
 

@@ -112,7 +112,7 @@ void relComposition(Core& vx, int R0, int R1, int R2) {
         return std::pair(engine::keyHi(key), engine::keyLo(key));
     });
 
-    engine::verbalAdded(vx, produced, oldDBSize + produced);
+    verbalAdded(vx, produced, oldDBSize + produced);
     registerRelation(vx, R0);
     if (produced > 0) {
         const long long t0 = vx.clockMs();

@@ -138,8 +138,5 @@ void reserveTuples(Core& vx, long long size) {
     while (vx.db.DBMax < size) increaseDB(vx);
 }
 
-void verbalAdded(Core& vx, long long n, long long dbSize) {
-    if (vx.opt.verbal) vx.out << "   Added " << n << " tuples. DBSize is " << dbSize << '\n';
-}
 
 }  // namespace engine

@@ -138,7 +138,5 @@ bool comparisonHolds(std::string_view op, bool excessOnLeft, bool excessOnRight)
 // Announces the capacity growth the store would go through to hold `size` tuples,
 // for results whose scratch or duplicate copies are never materialised.
 void reserveTuples(Core& vx, long long size);
-// "   Added n tuples. DBSize is N", when `option verbal` is on.
-void verbalAdded(Core& vx, long long n, long long dbSize);
 
 }  // namespace engine

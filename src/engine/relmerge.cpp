@@ -5,6 +5,7 @@
 #include "engine/enginecore.h"
 #include "engine/engine.h"
 #include "factbase/core.h"
+#include "factbase/progress.h"
 #include "factbase/sorting.h"
 
 namespace {
@@ -66,7 +67,7 @@ void relMerge(Core& vx, std::string_view op, int R0, int R1, int R2, bool& exces
     }
     if (j < n2) excessOnRight = true;
     if (compare) return;
-    engine::verbalAdded(vx, added, vx.db.DBSize);
+    verbalAdded(vx, added, vx.db.DBSize);
     registerRelation(vx, R0);
 }
 

@@ -8,6 +8,10 @@ constexpr char blanks[] = "                                ";
 constexpr size_t blankCount = sizeof blanks - 1;
 }  // namespace
 
+void verbalAdded(Core& vx, long long n, long long dbSize) {
+    if (vx.opt.verbal) vx.out << "   Added " << n << " tuples. DBSize is " << dbSize << '\n';
+}
+
 void putPadded(std::ostream& os, std::string_view text, size_t width) {
     os << text;
     for (size_t n = text.size(); n < width;) {

@@ -1,5 +1,5 @@
-// Progress lines of the long scans (`option progress`) and the padded fields of listings: the
-// few shapes users' logs know, written the same way by every scan that prints them.
+// Progress lines of the long scans (`option progress`), the verbal "Added" line and the padded
+// fields of listings: the few shapes users' logs know, written the same way by every scan.
 #pragma once
 #include <cstddef>
 #include <ostream>
@@ -13,6 +13,9 @@ constexpr long long progressStep = 1000;
 
 // Item n of a scan gets a progress line: `option progress` is on and n is a multiple of the step.
 inline bool progressDue(const Core& vx, long long n) { return vx.opt.progress && n % progressStep == 0; }
+
+// "   Added n tuples. DBSize is N", when `option verbal` is on: what a relation result added.
+void verbalAdded(Core& vx, long long n, long long dbSize);
 
 // Text left-justified in a field of `width`; a longer text stays whole.
 void putPadded(std::ostream& os, std::string_view text, size_t width);

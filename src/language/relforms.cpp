@@ -10,10 +10,6 @@
 
 namespace {
 
-void addedLine(Core& vx, long long n) {
-    vx.out << "   Added " << n << " tuples. DBSize is " << vx.db.DBSize << '\n';
-}
-
 // The ending of union, head and tail: duplicates among the new tuples go, and the
 // verbal line reports how many.
 void endWithDuplicateRemoval(Core& vx, int R0, int oldDBSize, int addCount) {
@@ -83,7 +79,7 @@ bool relInverse(Op& o) {
         insertDB(vx, trg, R0, src);
         pairProgress(vx, ++addCount, trg, src);
     }
-    if (vx.opt.verbal) addedLine(vx, addCount);
+    verbalAdded(vx, addCount, vx.db.DBSize);
     registerRelation(vx, R0);
     return true;
 }
@@ -125,7 +121,7 @@ bool identityOnSet(Op& o) {
     const int R0 = o.num(1);
     const int oldDBSize = vx.db.DBSize;
     for (int e : *s) insertDB(vx, e, R0, e);
-    if (vx.opt.verbal) addedLine(vx, vx.db.DBSize - oldDBSize);
+    verbalAdded(vx, vx.db.DBSize - oldDBSize, vx.db.DBSize);
     registerRelation(vx, R0);
     return true;
 }
@@ -146,7 +142,7 @@ bool identityOnAll(Op& o) {
     std::sort(entities.begin(), entities.end());
     const int oldDBSize = vx.db.DBSize;
     for (int e : entities) insertDB(vx, e, R0, e);
-    if (vx.opt.verbal) addedLine(vx, vx.db.DBSize - oldDBSize);
+    verbalAdded(vx, vx.db.DBSize - oldDBSize, vx.db.DBSize);
     registerRelation(vx, R0);
     return true;
 }
