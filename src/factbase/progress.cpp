@@ -1,6 +1,7 @@
-// Progress lines and padded fields.
+// Progress lines, the verbal "Added" line and padded fields.
 #include "factbase/progress.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -32,15 +33,12 @@ void putNumber(std::ostream& os, long long n, int width) {
     os << num;
 }
 
-void pairProgressLine(Core& vx, long long count, std::string_view a, std::string_view b) {
+void pairProgress(Core& vx, long long count, int a, int b) {
+    if (!progressDue(vx, count)) return;
     putNumber(vx.out, count, 3);
     vx.out << ' ';
-    putPadded(vx.out, a, 25);
-    vx.out << ' ' << b << '\n';
-}
-
-void pairProgress(Core& vx, long long count, int a, int b) {
-    if (progressDue(vx, count)) pairProgressLine(vx, count, vx.names.numName(a), vx.names.numName(b));
+    putPadded(vx.out, vx.names.numName(a), 25);
+    vx.out << ' ' << vx.names.numName(b) << '\n';
 }
 
 void tupleProgressLine(Core& vx, long long count, std::string_view rel, std::string_view src,

@@ -23,9 +23,8 @@ void appendPadded(std::string& out, std::string_view text, size_t width);
 // A number right-justified in a field of `width` (as printf's "%*lld").
 void putNumber(std::ostream& os, long long n, int width);
 
-// "%3d a<25> b": the count of a scan that builds a relation and the pair it stands at.
-void pairProgressLine(Core& vx, long long count, std::string_view a, std::string_view b);
-// The same for names given by number, printed only when due.
+// "%3d a<25> b": the count of a scan that builds a relation and the names of the pair it
+// stands at. Printed only when due.
 void pairProgress(Core& vx, long long count, int a, int b);
 // "%5d rel<8> src<14> trg": the count and a tuple, as the file readers and writers show it.
 void tupleProgressLine(Core& vx, long long count, std::string_view rel, std::string_view src,
