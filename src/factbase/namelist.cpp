@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "factbase/limits.h"
 #include "factbase/marks.h"
 #include "factbase/outofmemory.h"
 #include "factbase/core.h"

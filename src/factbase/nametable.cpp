@@ -1,6 +1,7 @@
 // Name table: interning, numbering, growth announcements and edge names.
 #include "factbase/nametable.h"
 
+#include "factbase/limits.h"
 #include "factbase/outofmemory.h"
 
 int hashName(std::string_view t) {

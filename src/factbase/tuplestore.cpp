@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "factbase/core.h"
+#include "factbase/limits.h"
 #include "factbase/outofmemory.h"
 
 TupleStore& storeOf(Core& vx) { return vx.db; }

@@ -2,6 +2,7 @@
 #include "factbase/variables.h"
 
 #include "factbase/core.h"
+#include "factbase/limits.h"
 
 SetPtr newEmptySet() { return std::make_unique<Set>(); }
 SetPtr sameSet(const Set& s) { return std::make_unique<Set>(s); }

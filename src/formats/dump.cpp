@@ -10,6 +10,7 @@
 
 #include "formats/blockio.h"
 #include "formats/listfiles.h"
+#include "factbase/limits.h"
 #include "factbase/variables.h"
 
 namespace {

@@ -6,6 +6,7 @@
 #include "factbase/core.h"
 #include "formats/blockio.h"
 #include "formats/fileaccess.h"
+#include "factbase/limits.h"
 
 void reportWriteFailure(Core& vx, const std::string& fileName) {
     vx.out << "***Error: Could not write file '" << fileName << "'\n";

@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "factbase/limits.h"
 #include "factbase/progress.h"
 #include "formats/blockio.h"
 #include "formats/interncache.h"

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "factbase/limits.h"
 #include "factbase/progress.h"
 #include "interpreter/commands.h"
 #include "language/values.h"

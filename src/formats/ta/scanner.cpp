@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "factbase/core.h"
+#include "factbase/limits.h"
 
 namespace {
 constexpr int notSpecial = -23;

@@ -8,6 +8,7 @@
 #include "formats/fileaccess.h"
 #include "formats/ta/prefixes.h"
 #include "factbase/core.h"
+#include "factbase/limits.h"
 #include "factbase/progress.h"
 
 namespace ta {
