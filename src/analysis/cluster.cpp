@@ -5,12 +5,9 @@
 #include "analysis/analysis.h"
 #include "analysis/relgraph.h"
 #include "engine/engine.h"
+#include "factbase/limits.h"
 #include "factbase/marks.h"
 #include "language/values.h"
-
-namespace {
-constexpr int largeCluster = 20;  // covered sets this big still let their members try on their own
-}
 
 void cluster(Core& vx, const Set& x, int R, int Y, int Ytmp, const std::string& rootName) {
     // The objects still to try, in X's order: the first one not yet removed leads.

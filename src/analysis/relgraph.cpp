@@ -43,12 +43,6 @@ SetPtr projectForward(Core& vx, const RelGraph& g, const Set& s) {
     for (int x : s)
         for (int t : g.targets(x))
             if (!seen.testAndSet(t)) found.push_back(t);
-    sortNameNumbers(found, seen, vx.names.nameCount());
-    const size_t cap = listCapacity(vx);
-    if (found.size() > cap) {
-        vx.out << "***Error: Vexa set overflow. Increase 'shortListMax' beyond " << shortListMax << '\n';
-        vx.limitHint();
-        found.resize(cap);
-    }
+    sortAndCapNames(vx, found, seen, "Vexa set overflow. Increase 'shortListMax'");
     return std::make_unique<Set>(std::move(found));
 }

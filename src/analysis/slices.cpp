@@ -1,10 +1,9 @@
 // Slices and set-driven deletions (delset, delsetset, delsetsetkeep, slice, wslice).
-#include <cstdio>
-
 #include "factbase/core.h"
 #include "analysis/analysis.h"
 #include "analysis/relgraph.h"
 #include "factbase/marks.h"
+#include "factbase/progress.h"
 
 namespace {
 
@@ -13,11 +12,7 @@ template <class Rule>
 void deleteTuplesWhere(Core& vx, Rule&& goes) {
     const TupleStore& db = vx.db;
     const int deleted = compactStoreWhere(vx, 1, [&](int i) {
-        if (vx.opt.progress && i % 1000 == 0) {
-            char num[16];
-            std::snprintf(num, sizeof num, "%4d", i);
-            vx.out << INDENT << num << ' ' << db.DBSrc[i] << ' ' << db.DBRel[i] << ' ' << db.DBTrg[i] << '\n';
-        }
+        indentedProgress(vx, i, db.DBSrc[i], db.DBRel[i], db.DBTrg[i]);
         return goes(db.DBSrc[i], db.DBRel[i], db.DBTrg[i]);
     });
     if (vx.opt.verbal) vx.out << "Deleted " << deleted << " tuples. DBSize is " << db.DBSize << '\n';

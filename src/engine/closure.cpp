@@ -6,8 +6,8 @@
 #include "engine/engine.h"
 #include "factbase/sorting.h"
 #include "factbase/core.h"
+#include "factbase/progress.h"
 
-using engine::KeyPos;
 using engine::pairKey;
 
 namespace {
@@ -59,8 +59,8 @@ void transitiveClosure2(Core& vx, int R0, int R1) {
         bySrc[i] = {static_cast<uint64_t>(static_cast<uint32_t>(db.DBSrc[pos[i]])), static_cast<int>(i)};
     {
         const long long t0 = vx.clockMs();
-        engine::stableSortByKey(bySrc);
-        engine::sortLine(vx, R1Count, t0);
+        stableSortByKey(bySrc);
+        sortTimeLines(vx, R1Count, t0);
     }
     std::vector<int> order(pos.size());
     for (size_t m = 0; m < bySrc.size(); ++m) {
@@ -88,7 +88,7 @@ void transitiveClosure2(Core& vx, int R0, int R1) {
     std::reverse(delta.begin(), delta.end());
     if (R1Count > 0) {
         const long long t0 = vx.clockMs();
-        for (int pass = 0; pass < 3; ++pass) engine::sortLine(vx, R1Count, t0);
+        for (int pass = 0; pass < 3; ++pass) sortTimeLines(vx, R1Count, t0);
     }
     const Successors succ = successorsOf(bySrc, order, last);
     std::vector<KeyPos>().swap(bySrc);
@@ -107,18 +107,18 @@ void transitiveClosure2(Core& vx, int R0, int R1) {
             byLink.push_back({static_cast<uint64_t>(s), static_cast<int>(i)});
             products += succ.copies[static_cast<size_t>(s)];
         }
-        engine::stableSortByKey(byLink);
-        engine::sortLine(vx, static_cast<long long>(delta.size()), t0);
+        stableSortByKey(byLink);
+        sortTimeLines(vx, static_cast<long long>(delta.size()), t0);
         // The store held the result, the delta and this pass's products at once.
         engine::reserveTuples(vx, oldDBSize + resultCount + static_cast<long long>(delta.size()) + products);
-        engine::sortLine(vx, static_cast<long long>(delta.size()), t0);
-        engine::sortLine(vx, static_cast<long long>(delta.size()), t0);
+        sortTimeLines(vx, static_cast<long long>(delta.size()), t0);
+        sortTimeLines(vx, static_cast<long long>(delta.size()), t0);
         appendPairs(vx, R0, delta.size(), [&](size_t i) {
             return std::pair(engine::keyHi(delta[i]), engine::keyLo(delta[i]));
         });
         resultCount += static_cast<long long>(delta.size());
-        engine::sortLine(vx, products, t0);
-        engine::sortLine(vx, products, t0);
+        sortTimeLines(vx, products, t0);
+        sortTimeLines(vx, products, t0);
 
         // New pairs in the order of their last production: walk the products backwards.
         next.clear();
@@ -137,7 +137,7 @@ void transitiveClosure2(Core& vx, int R0, int R1) {
         delta.swap(next);
     }
 
-    engine::verbalAdded(vx, resultCount, db.DBSize);
+    verbalAdded(vx, resultCount, db.DBSize);
     registerRelation(vx, R0);
 }
 

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
-#include <cstdio>
 
 #include "engine/enginecore.h"
 #include "engine/engine.h"
 #include "factbase/core.h"
+#include "factbase/progress.h"
+#include "factbase/sorting.h"
 
 namespace {
 
@@ -16,34 +17,13 @@ namespace {
 inline uint32_t linkOf(uint64_t e) { return static_cast<uint32_t>(e >> 32); }
 inline int otherOf(uint64_t e) { return static_cast<int>(static_cast<uint32_t>(e)); }
 
-// Stable sort on the link only: least significant digit first over the link's bits, so
-// that entries with one link keep their order.
+// Stable sort on the link only, so that entries with one link keep their order.
 void sortByLink(std::vector<uint64_t>& v, uint32_t maxLink) {
-    const size_t n = v.size();
-    if (n < 1024) {
+    if (v.size() < 1024) {
         std::stable_sort(v.begin(), v.end(), [](uint64_t x, uint64_t y) { return linkOf(x) < linkOf(y); });
         return;
     }
-    const int bits = std::bit_width(maxLink);
-    if (bits == 0) return;
-    const int passes = (bits + 10) / 11;
-    const int digit = (bits + passes - 1) / passes;
-    const uint64_t mask = (uint64_t{1} << digit) - 1;
-    std::vector<uint64_t> tmp(n);
-    std::vector<uint32_t> count(size_t{1} << digit);
-    for (int p = 0; p < passes; ++p) {
-        const int shift = 32 + p * digit;
-        std::fill(count.begin(), count.end(), 0);
-        for (uint64_t e : v) ++count[(e >> shift) & mask];
-        uint32_t sum = 0;
-        for (uint32_t& c : count) {
-            const uint32_t k = c;
-            c = sum;
-            sum += k;
-        }
-        for (uint64_t e : v) tmp[count[(e >> shift) & mask]++] = e;
-        v.swap(tmp);
-    }
+    stableRadixSort(v, std::bit_width(maxLink), [](uint64_t e) { return e >> 32; });
 }
 
 // The relation's tuples keyed by one column, in that column's order, ties in store order.
@@ -58,7 +38,7 @@ std::vector<uint64_t> byColumn(Core& vx, int rel, const Column& column, const Co
     }
     const long long t0 = vx.clockMs();
     sortByLink(v, maxLink);
-    engine::sortLine(vx, static_cast<long long>(v.size()), t0);
+    sortTimeLines(vx, static_cast<long long>(v.size()), t0);
     return v;
 }
 
@@ -103,13 +83,7 @@ void relComposition(Core& vx, int R0, int R1, int R2) {
                 for (size_t m2 = r.b1; m2 < r.b2; ++m2) {
                     ++k;
                     engine::reserveTuples(vx, oldDBSize + k);
-                    if (k % 1000 == 0) {
-                        char num[32];
-                        std::snprintf(num, sizeof num, "%3lld ", k);
-                        vx.out << num;
-                        engine::putPadded(vx, vx.names.numName(otherOf(a[m1])), 25);
-                        vx.out << ' ' << vx.names.numName(otherOf(b[m2])) << '\n';
-                    }
+                    pairProgress(vx, k, otherOf(a[m1]), otherOf(b[m2]));
                 }
     } else {
         engine::reserveTuples(vx, oldDBSize + produced);
@@ -138,10 +112,10 @@ void relComposition(Core& vx, int R0, int R1, int R2) {
         return std::pair(engine::keyHi(key), engine::keyLo(key));
     });
 
-    engine::verbalAdded(vx, produced, oldDBSize + produced);
+    verbalAdded(vx, produced, oldDBSize + produced);
     registerRelation(vx, R0);
     if (produced > 0) {
         const long long t0 = vx.clockMs();
-        for (int pass = 0; pass < 3; ++pass) engine::sortLine(vx, produced, t0);
+        for (int pass = 0; pass < 3; ++pass) sortTimeLines(vx, produced, t0);
     }
 }

@@ -1,15 +1,10 @@
-// Engine internals: stable radix sort of keyed entries, pair sets, name maps, announcements.
+// Engine internals: pair sets, name sets and maps, the announcements of the algorithms.
 #include "engine/enginecore.h"
 
-#include <algorithm>
-#include <sys/mman.h>
-
 #include <bit>
-#include <cstdio>
-#include <cstdlib>
-#include <new>
 
 #include "factbase/core.h"
+#include "factbase/limits.h"
 
 namespace engine {
 
@@ -23,83 +18,6 @@ size_t tableSizeFor(size_t expected) {
     return s;
 }
 }  // namespace
-
-void stableSortByKey(std::vector<KeyPos>& v) {
-    const size_t n = v.size();
-    if (n < 2) return;
-    if (n < 1024) {
-        std::stable_sort(v.begin(), v.end(), [](const KeyPos& a, const KeyPos& b) { return a.key < b.key; });
-        return;
-    }
-    // Squeeze the two 32-bit halves together so only significant bits are sorted on.
-    uint64_t hiMax = 0, loMax = 0;
-    for (const KeyPos& e : v) {
-        hiMax = std::max(hiMax, e.key >> 32);
-        loMax = std::max<uint64_t>(loMax, e.key & 0xFFFFFFFFULL);
-    }
-    const int loBits = std::bit_width(loMax);
-    const int bits = std::bit_width(hiMax) + loBits;
-    if (bits == 0) return;
-    if (hiMax)
-        for (KeyPos& e : v) e.key = ((e.key >> 32) << loBits) | (e.key & 0xFFFFFFFFULL);
-    const int passes = (bits + 11) / 12;
-    const int digit = (bits + passes - 1) / passes;
-    const uint64_t dmask = (uint64_t{1} << digit) - 1;
-    std::vector<KeyPos> tmp(n);
-    std::vector<size_t> count(size_t{1} << digit);
-    for (int p = 0; p < passes; ++p) {
-        const int shift = p * digit;
-        std::fill(count.begin(), count.end(), 0);
-        for (const KeyPos& e : v) ++count[(e.key >> shift) & dmask];
-        if (count[(v[0].key >> shift) & dmask] == n) continue;  // one bucket: nothing moves
-        size_t sum = 0;
-        for (size_t& c : count) {
-            const size_t k = c;
-            c = sum;
-            sum += k;
-        }
-        for (const KeyPos& e : v) tmp[count[(e.key >> shift) & dmask]++] = e;
-        v.swap(tmp);
-    }
-    if (hiMax) {
-        const uint64_t lmask = loBits == 0 ? 0 : (~uint64_t{0} >> (64 - loBits));
-        for (KeyPos& e : v) e.key = ((e.key >> loBits) << 32) | (e.key & lmask);
-    }
-}
-
-namespace {
-constexpr size_t kHugePage = size_t{2} << 20;
-}
-
-void* zeroedAllocBytes(size_t bytes) {
-    if (bytes == 0) return nullptr;
-    if (bytes < kHugePage / 2) {
-        void* p = std::calloc(bytes, 1);
-        if (!p) throw std::bad_alloc();
-        return p;
-    }
-    // Map a little more and trim it so the table starts on a huge-page boundary.
-    const size_t len = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-    void* raw = mmap(nullptr, len + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (raw == MAP_FAILED) throw std::bad_alloc();
-    char* base = static_cast<char*>(raw);
-    char* p = reinterpret_cast<char*>((reinterpret_cast<uintptr_t>(base) + kHugePage - 1) / kHugePage * kHugePage);
-    if (p > base) munmap(base, static_cast<size_t>(p - base));
-    if (p + len < base + len + kHugePage) munmap(p + len, static_cast<size_t>(base + len + kHugePage - (p + len)));
-#ifdef MADV_HUGEPAGE
-    madvise(p, len, MADV_HUGEPAGE);
-#endif
-    return p;
-}
-
-void zeroedFreeBytes(void* p, size_t bytes) {
-    if (!p) return;
-    if (bytes < kHugePage / 2) {
-        std::free(p);
-        return;
-    }
-    munmap(p, (bytes + kHugePage - 1) / kHugePage * kHugePage);
-}
 
 PairSet::PairSet(size_t expected) : slots_(tableSizeFor(expected)) { mask_ = slots_.size() - 1; }
 
@@ -124,13 +42,6 @@ bool PairSet::insert(uint64_t key) {
             ++count_;
             return true;
         }
-    }
-}
-
-bool PairSet::contains(uint64_t key) const {
-    for (size_t i = mix(key) & mask_;; i = (i + 1) & mask_) {
-        if (slots_[i] == key) return true;
-        if (slots_[i] == 0) return false;
     }
 }
 
@@ -211,24 +122,21 @@ void NameIntMap::put(int name, int value) {
     }
 }
 
+bool comparisonHolds(std::string_view op, bool excessOnLeft, bool excessOnRight) {
+    if (op == "==" || op == "=") return !excessOnLeft && !excessOnRight;
+    if (op == "~=") return excessOnLeft || excessOnRight;
+    if (op == "<") return !excessOnLeft && excessOnRight;
+    if (op == "<=") return !excessOnLeft;
+    if (op == ">") return excessOnLeft && !excessOnRight;
+    if (op == ">=") return !excessOnRight;
+    return false;
+}
+
 void reserveTuples(Core& vx, long long size) {
     // Positions are 32-bit: beyond that no store could hold the tuples anyway.
-    constexpr long long cap = 2147483647LL - 100000;
-    if (size > cap) size = cap;
+    if (size > maxTuples) size = maxTuples;
     while (vx.db.DBMax < size) increaseDB(vx);
 }
 
-void sortLine(Core& vx, long long n, long long t0) {
-    if (vx.opt.timing) vx.out << " Pigeon hole sort time [" << n << "]: " << vx.secondsSince(t0) << '\n';
-}
-
-void verbalAdded(Core& vx, long long n, long long dbSize) {
-    if (vx.opt.verbal) vx.out << "   Added " << n << " tuples. DBSize is " << dbSize << '\n';
-}
-
-void putPadded(Core& vx, std::string_view text, size_t width) {
-    vx.out << text;
-    for (size_t i = text.size(); i < width; ++i) vx.out << ' ';
-}
 
 }  // namespace engine

@@ -1,10 +1,12 @@
-// Engine internals shared by the relation algorithms: pair keys, a stable radix sort,
-// hash sets of pairs, and the store-size and timing announcements the algorithms owe.
+// Engine internals shared by the relation algorithms: pair keys, zeroed tables, hash sets of
+// pairs and names, comparisons, and the store-size and verbal announcements the algorithms owe.
 #pragma once
 #include <cstdint>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "factbase/hugepages.h"
 
 struct Core;
 
@@ -17,16 +19,6 @@ inline uint64_t pairKey(int a, int b) {
 inline int keyHi(uint64_t k) { return static_cast<int>(k >> 32); }
 inline int keyLo(uint64_t k) { return static_cast<int>(static_cast<uint32_t>(k)); }
 
-// A sort entry: the key and what it stands for (a tuple position or a list index).
-struct KeyPos {
-    uint64_t key;
-    int pos;
-};
-
-// Sorts by key, ascending; entries with equal keys keep their relative order.
-// Linear radix passes over the significant bits for large inputs.
-void stableSortByKey(std::vector<KeyPos>& v);
-
 // A zero-filled array for hash tables. Large ones come straight from the kernel (already
 // zero, no clearing pass) on huge pages where the system allows: page faults, not probes,
 // dominate the cost of a big fresh table.
@@ -34,8 +26,8 @@ template <class T>
 class ZeroedArray {
 public:
     ZeroedArray() = default;
-    explicit ZeroedArray(size_t n) : p_(static_cast<T*>(zeroedAlloc(n * sizeof(T)))), n_(n) {}
-    ~ZeroedArray() { zeroedFree(p_, n_ * sizeof(T)); }
+    explicit ZeroedArray(size_t n) : p_(static_cast<T*>(hugepages::allocZeroed(n * sizeof(T)))), n_(n) {}
+    ~ZeroedArray() { hugepages::freeZeroed(p_, n_ * sizeof(T)); }
     ZeroedArray(ZeroedArray&& o) noexcept : p_(o.p_), n_(o.n_) { o.p_ = nullptr, o.n_ = 0; }
     ZeroedArray& operator=(ZeroedArray&& o) noexcept {
         std::swap(p_, o.p_);
@@ -49,21 +41,9 @@ public:
     T* end() { return p_ + n_; }
 
 private:
-    static void* zeroedAlloc(size_t bytes);
-    static void zeroedFree(void* p, size_t bytes);
     T* p_ = nullptr;
     size_t n_ = 0;
 };
-void* zeroedAllocBytes(size_t bytes);
-void zeroedFreeBytes(void* p, size_t bytes);
-template <class T>
-void* ZeroedArray<T>::zeroedAlloc(size_t bytes) {
-    return zeroedAllocBytes(bytes);
-}
-template <class T>
-void ZeroedArray<T>::zeroedFree(void* p, size_t bytes) {
-    zeroedFreeBytes(p, bytes);
-}
 
 // Open-addressing set of non-zero 64-bit keys (pair keys never are zero).
 class PairSet {
@@ -81,7 +61,6 @@ public:
         k ^= k >> 33;
         return k;
     }
-    bool contains(uint64_t key) const;
     size_t size() const { return count_; }
 
 private:
@@ -153,14 +132,11 @@ private:
     size_t count_ = 0;
     size_t mask_ = 0;
 };
+// The six comparisons of sets and relations (== or =, ~=, <, <=, >, >=) from what each side
+// holds that the other lacks; false for any other operator.
+bool comparisonHolds(std::string_view op, bool excessOnLeft, bool excessOnRight);
 // Announces the capacity growth the store would go through to hold `size` tuples,
 // for results whose scratch or duplicate copies are never materialised.
 void reserveTuples(Core& vx, long long size);
-// The timing line of one ordering pass over n entries, when `option timing` is on.
-void sortLine(Core& vx, long long n, long long t0);
-// "   Added n tuples. DBSize is N", when `option verbal` is on.
-void verbalAdded(Core& vx, long long n, long long dbSize);
-// Pads a text with blanks to the width (longer texts stay whole).
-void putPadded(Core& vx, std::string_view text, size_t width);
 
 }  // namespace engine

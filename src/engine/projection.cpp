@@ -1,11 +1,12 @@
 // Projections of a set through a relation (s . R and R . s), and the two operations that
 // build relations from other values: R - ID and the cross product s1 X s2.
 #include <algorithm>
-#include <cstdio>
 
 #include "engine/enginecore.h"
 #include "engine/engine.h"
 #include "factbase/core.h"
+#include "factbase/limits.h"
+#include "factbase/progress.h"
 
 namespace {
 
@@ -30,12 +31,7 @@ SetPtr project(Core& vx, const Set& s, std::string_view rel, bool forward) {
         std::vector<int> names;
         for (int p : pos)
             if (members.contains(from[p]) && !found.testAndSet(to[p])) names.push_back(to[p]);
-        sortNameNumbers(names, found, vx.names.nameCount());
-        if (!vx.opt.noLimits && names.size() > static_cast<size_t>(shortListMax)) {
-            vx.out << "***Error: Vexa set overflow. Increase 'shortListMax' beyond " << shortListMax << '\n';
-            vx.limitHint();
-            names.resize(shortListMax);
-        }
+        sortAndCapNames(vx, names, found, "Vexa set overflow. Increase 'shortListMax'");
         result->assign(std::move(names));
     } else {
         // Member by member in the set's order, each member's tuples in store order:
@@ -70,11 +66,7 @@ void assignRelSubtractID(Core& vx, std::string_view R0, std::string_view R1) {
         if (src == trg) continue;
         insertDB(vx, src, r0, trg);
         ++count;
-        if (vx.opt.progress && count % 1000 == 0) {
-            char num[32];
-            std::snprintf(num, sizeof num, "    %4lld ", count);
-            vx.out << num << vx.names.numName(trg) << ' ' << vx.names.numName(src) << '\n';
-        }
+        indentedProgress(vx, count, vx.names.numName(trg), vx.names.numName(src));
     }
     if (vx.opt.verbal)
         vx.out << "Added " << count << " tuples for " << R0 << ". DBSize is " << vx.db.DBSize << '\n';
@@ -83,7 +75,7 @@ void assignRelSubtractID(Core& vx, std::string_view R0, std::string_view R1) {
 
 void addCrossProduct(Core& vx, const Set& left, int relName, const Set& right) {
     const long long product = static_cast<long long>(left.size()) * right.size();
-    if (vx.db.DBSize + product > 2147483647LL - 100000) {
+    if (vx.db.DBSize + product > maxTuples) {
         vx.out << "***Error: cross product of " << product << " tuples is too big for the tuple store\n";
         registerRelation(vx, relName);
         return;

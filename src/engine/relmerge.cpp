@@ -5,8 +5,8 @@
 #include "engine/enginecore.h"
 #include "engine/engine.h"
 #include "factbase/core.h"
-
-using engine::KeyPos;
+#include "factbase/progress.h"
+#include "factbase/sorting.h"
 
 namespace {
 
@@ -17,10 +17,10 @@ std::vector<KeyPos> pairsInOrder(Core& vx, int rel) {
     v.reserve(pos.size());
     for (int p : pos) v.push_back({engine::pairKey(vx.db.DBSrc[p], vx.db.DBTrg[p]), p});
     const long long t0 = vx.clockMs();
-    engine::stableSortByKey(v);
+    stableSortByKey(v);
     // Announced as two ordering passes (by target, then by source), as users of timing know it.
-    engine::sortLine(vx, static_cast<long long>(v.size()), t0);
-    engine::sortLine(vx, static_cast<long long>(v.size()), t0);
+    sortTimeLines(vx, static_cast<long long>(v.size()), t0);
+    sortTimeLines(vx, static_cast<long long>(v.size()), t0);
     return v;
 }
 
@@ -67,7 +67,7 @@ void relMerge(Core& vx, std::string_view op, int R0, int R1, int R2, bool& exces
     }
     if (j < n2) excessOnRight = true;
     if (compare) return;
-    engine::verbalAdded(vx, added, vx.db.DBSize);
+    verbalAdded(vx, added, vx.db.DBSize);
     registerRelation(vx, R0);
 }
 
@@ -84,11 +84,5 @@ void relDifference(Core& vx, int R0, int R1, int R2) {
 bool relComparison(Core& vx, std::string_view op, int R1, int R2) {
     bool L = false, R = false;
     relMerge(vx, op, 0, R1, R2, L, R);
-    if (op == "==" || op == "=") return !L && !R;
-    if (op == "~=") return L || R;
-    if (op == "<") return !L && R;
-    if (op == "<=") return !L;
-    if (op == ">") return L && !R;
-    if (op == ">=") return !R;
-    return false;
+    return engine::comparisonHolds(op, L, R);
 }

@@ -4,13 +4,14 @@
 #include "engine/enginecore.h"
 #include "engine/engine.h"
 #include "factbase/core.h"
+#include "factbase/progress.h"
 
 namespace {
 
 void putTuple(Core& vx, int p) {
     checkInterrupt();
     vx.out << INDENT;
-    engine::putPadded(vx, vx.names.numName(vx.db.DBSrc[p]), 14);
+    putPadded(vx.out, vx.names.numName(vx.db.DBSrc[p]), 14);
     vx.out << ' ' << vx.names.numName(vx.db.DBTrg[p]) << '\n';
 }
 

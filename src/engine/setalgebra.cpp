@@ -2,15 +2,23 @@
 // name-number order), equality, and the subsets picked by a name prefix or suffix.
 #include <algorithm>
 
+#include "engine/enginecore.h"
 #include "engine/engine.h"
 #include "factbase/core.h"
 
 namespace {
 
-// Replaces the set's members by the names found (exactly those marked), in name-number order.
-void takeSorted(Core& vx, Set& into, std::vector<int> names, const NameMarks& marked) {
-    sortNameNumbers(names, marked, vx.names.nameCount());
-    into.assign(std::move(names));
+// Keeps the members of `left` that are in `right` (intersection) or are not (difference),
+// once each, in name-number order.
+Set& keepByMembership(Core& vx, Set& left, const Set& right, bool inRightStays) {
+    NameMarks inRight(vx.marks), seen(vx.marks);
+    for (int x : right) inRight.set(x);
+    std::vector<int> names;
+    for (int x : left)
+        if (inRight.test(x) == inRightStays && !seen.testAndSet(x)) names.push_back(x);
+    sortNameNumbers(names, seen, vx.names.nameCount());
+    left.assign(std::move(names));
+    return left;
 }
 
 }  // namespace
@@ -23,35 +31,14 @@ Set& setAdd(Core& vx, Set& left, const Set& right) {
         if (!seen.testAndSet(x)) names.push_back(x);
     for (int x : right)
         if (!seen.testAndSet(x)) names.push_back(x);
-    sortNameNumbers(names, seen, vx.names.nameCount());
-    if (!vx.opt.noLimits && names.size() > static_cast<size_t>(shortListMax)) {
-        vx.out << "***Error: Vexa name table overflow. Increase shortListMax beyond " << shortListMax << '\n';
-        vx.limitHint();
-        names.resize(shortListMax);
-    }
+    sortAndCapNames(vx, names, seen, "Vexa name table overflow. Increase shortListMax");
     left.assign(std::move(names));
     return left;
 }
 
-Set& setIntersect(Core& vx, Set& left, const Set& right) {
-    NameMarks inRight(vx.marks), seen(vx.marks);
-    for (int x : right) inRight.set(x);
-    std::vector<int> names;
-    for (int x : left)
-        if (inRight.test(x) && !seen.testAndSet(x)) names.push_back(x);
-    takeSorted(vx, left, std::move(names), seen);
-    return left;
-}
+Set& setIntersect(Core& vx, Set& left, const Set& right) { return keepByMembership(vx, left, right, true); }
 
-Set& setSubtract(Core& vx, Set& left, const Set& right) {
-    NameMarks inRight(vx.marks), seen(vx.marks);
-    for (int x : right) inRight.set(x);
-    std::vector<int> names;
-    for (int x : left)
-        if (!inRight.test(x) && !seen.testAndSet(x)) names.push_back(x);
-    takeSorted(vx, left, std::move(names), seen);
-    return left;
-}
+Set& setSubtract(Core& vx, Set& left, const Set& right) { return keepByMembership(vx, left, right, false); }
 
 bool setComparison(Core& vx, std::string_view op, const Set& left, const Set& right) {
     NameMarks inLeft(vx.marks), seenRight(vx.marks);
@@ -66,14 +53,7 @@ bool setComparison(Core& vx, std::string_view op, const Set& left, const Set& ri
         else
             excessOnRight = true;
     }
-    const bool excessOnLeft = commonCount < leftCount;
-    if (op == "==" || op == "=") return !excessOnLeft && !excessOnRight;
-    if (op == "~=") return excessOnLeft || excessOnRight;
-    if (op == "<") return !excessOnLeft && excessOnRight;
-    if (op == "<=") return !excessOnLeft;
-    if (op == ">") return excessOnLeft && !excessOnRight;
-    if (op == ">=") return !excessOnRight;
-    return false;
+    return engine::comparisonHolds(op, commonCount < leftCount, excessOnRight);
 }
 
 bool equalSets(const Set& left, const Set& right) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "factbase/limits.h"
 #include "factbase/marks.h"
 #include "factbase/outofmemory.h"
 #include "factbase/core.h"
@@ -151,6 +152,16 @@ size_t listCapacity(const Core& vx) {
     return vx.opt.noLimits ? static_cast<size_t>(INT32_MAX) : static_cast<size_t>(shortListMax);
 }
 
+void sortAndCapNames(Core& vx, std::vector<int>& names, const NameMarks& marks, std::string_view overflow) {
+    sortNameNumbers(names, marks, vx.names.nameCount());
+    const size_t cap = listCapacity(vx);
+    if (names.size() > cap) {
+        vx.out << "***Error: " << overflow << " beyond " << shortListMax << '\n';
+        vx.limitHint();
+        names.resize(cap);
+    }
+}
+
 void listInsertUnique(Core& vx, NameList& list, int name) {
     if (list.contains(name)) return;
     if (static_cast<size_t>(list.size()) + 1 > listCapacity(vx)) {
@@ -160,16 +171,6 @@ void listInsertUnique(Core& vx, NameList& list, int name) {
         throw FatalStop{1};
     }
     list.pushBack(name);
-}
-
-void listAdd(Core& vx, NameList& into, const NameList& from) {
-    for (int n : from) listInsertUnique(vx, into, n);
-}
-
-bool isSubset(const NameList& left, const NameList& right) {
-    for (int n : left)
-        if (!right.contains(n)) return false;
-    return true;
 }
 
 bool isPrefix(std::string_view prefix, std::string_view name) {
@@ -186,18 +187,6 @@ std::string fixName(std::string_view name) {
     if (name[0] == '%') return "P_" + std::string(name.substr(1));
     if (name[0] == '$') return "D_" + std::string(name.substr(1));
     return std::string(name);
-}
-
-void putListOnLine(Core& vx, const std::vector<std::string>& words, bool fixNames) {
-    for (const auto& w : words) {
-        if (fixNames) {
-            vx.names.nameNum(w);
-            vx.out << fixName(w) << ' ';
-        } else {
-            vx.out << w << ' ';
-        }
-    }
-    vx.out << '\n';
 }
 
 static void putOne(Core& vx, std::ostream& os, int n, bool fix) {

@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
+#include "factbase/limits.h"
+
 class NameMarks;
 class NameTable;
 struct Core;
-
-constexpr int shortListMax = 50000;
 
 // An ordered list of name numbers with O(1) membership. Entries keep insertion
 // order; the membership index is kept beside them and rebuilt lazily. Taking the first
@@ -103,19 +103,19 @@ void sortNameNumbers(std::vector<int>& names, const NameMarks& marks, int nameCo
 
 // The list capacity in force: shortListMax, or unlimited with `option nolimits`.
 size_t listCapacity(const Core& vx);
+// Names gathered by marking, as sortNameNumbers leaves them, cut to the list capacity. A cut
+// is reported as "***Error: <overflow> beyond 50000" and the hint; each operation keeps the
+// wording of its own overflow message.
+void sortAndCapNames(Core& vx, std::vector<int>& names, const NameMarks& marks, std::string_view overflow);
 // insertIntoListUnique: appends unless present; past the capacity prints the
 // overflow message and stops the program with exit status 1.
 void listInsertUnique(Core& vx, NameList& list, int name);
-// listAdd: insertIntoListUnique of every entry of `from`, in its order.
-void listAdd(Core& vx, NameList& into, const NameList& from);
-bool isSubset(const NameList& left, const NameList& right);
 
 bool isPrefix(std::string_view prefix, std::string_view name);
 bool isSuffix(std::string_view suffix, std::string_view name);
 std::string fixName(std::string_view name);
 
 // Printers: layouts exactly as the listings expect.
-void putListOnLine(Core& vx, const std::vector<std::string>& words, bool fixNames);
 void putListWithCommas(Core& vx, std::ostream& os, const NameList& list, const std::string& indent,
                        bool fixNames);
 void putLabelledList(Core& vx, std::ostream& os, const NameList& list, const std::string& label,

@@ -1,6 +1,7 @@
 // Name table: interning, numbering, growth announcements and edge names.
 #include "factbase/nametable.h"
 
+#include "factbase/limits.h"
 #include "factbase/outofmemory.h"
 
 int hashName(std::string_view t) {
@@ -112,7 +113,7 @@ int NameTable::addName(std::string_view text, uint64_t h, size_t slot) {
 }
 
 void NameTable::increaseNames() {
-    maxNames_ += 10000;
+    maxNames_ += maxNamesStep;
     if (out) {
         *out << "***Vexa increasing max names to: " << maxNames_ << '\n';
         out->flush();

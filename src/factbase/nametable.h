@@ -10,8 +10,7 @@
 #include <vector>
 
 #include "factbase/bigvector.h"
-
-constexpr int maxNameLength = 4095;
+#include "factbase/limits.h"
 
 // Bucket of a text in the historical 5000-bucket scheme; kept exact because
 // tools and tests rely on it, although lookups go through a faster hash map.
@@ -70,7 +69,6 @@ public:
     }
     std::string numNameStr(int n) const { return std::string(numName(n)); }
     int nameCount() const { return count_; }
-    int maxNames() const { return maxNames_; }
 
     // Hints for a name that will be looked up soon: first its slot, later its text.
     void prefetchSlot(uint64_t h) const { __builtin_prefetch(&slots_[h & mask_]); }
@@ -138,7 +136,7 @@ private:
     std::vector<BigVector<char>> chunks_;  // their bytes never move
     size_t chunkUsed_ = 0, chunkSize_ = 0;
     int count_ = 0;
-    int maxNames_ = 10000;
+    int maxNames_ = initialMaxNames;
 };
 
 // "[_" rel ",_" src ",_" trg "_]": the name of a tuple used as an entity.

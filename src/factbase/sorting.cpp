@@ -1,11 +1,38 @@
-// Sorting tuple positions by column and removing duplicate tuples from a stretch of the store.
+// Stable radix sorting of keyed entries and tuple positions, and removing duplicate tuples from
+// a stretch of the store.
 #include "factbase/sorting.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 
 #include "factbase/tuplestore.h"
 #include "factbase/core.h"
+
+void stableSortByKey(std::vector<KeyPos>& v) {
+    const size_t n = v.size();
+    if (n < 2) return;
+    if (n < 1024) {
+        std::stable_sort(v.begin(), v.end(), [](const KeyPos& a, const KeyPos& b) { return a.key < b.key; });
+        return;
+    }
+    // Squeeze the two 32-bit halves together so only significant bits are sorted on.
+    uint64_t hiMax = 0, loMax = 0;
+    for (const KeyPos& e : v) {
+        hiMax = std::max(hiMax, e.key >> 32);
+        loMax = std::max<uint64_t>(loMax, e.key & 0xFFFFFFFFULL);
+    }
+    const int loBits = std::bit_width(loMax);
+    const int bits = std::bit_width(hiMax) + loBits;
+    if (bits == 0) return;
+    if (hiMax)
+        for (KeyPos& e : v) e.key = ((e.key >> 32) << loBits) | (e.key & 0xFFFFFFFFULL);
+    stableRadixSort(v, bits, [](const KeyPos& e) { return e.key; });
+    if (hiMax) {
+        const uint64_t lmask = loBits == 0 ? 0 : (~uint64_t{0} >> (64 - loBits));
+        for (KeyPos& e : v) e.key = ((e.key >> loBits) << 32) | (e.key & lmask);
+    }
+}
 
 void stableSortByColumn(const int* contents, std::vector<int>& index) {
     const size_t n = index.size();
@@ -14,24 +41,16 @@ void stableSortByColumn(const int* contents, std::vector<int>& index) {
                          [&](int a, int b) { return contents[a] < contents[b]; });
         return;
     }
-    std::vector<int> tmp(n);
-    std::vector<uint32_t> count(65537);
-    for (int pass = 0; pass < 2; ++pass) {
-        const int shift = pass * 16;
-        std::fill(count.begin(), count.end(), 0);
-        for (int p : index) ++count[((static_cast<uint32_t>(contents[p]) >> shift) & 0xFFFF) + 1];
-        if (count[1] == n && pass == 1) break;  // all high halves zero: already sorted
-        for (size_t k = 1; k < count.size(); ++k) count[k] += count[k - 1];
-        for (int p : index) tmp[count[(static_cast<uint32_t>(contents[p]) >> shift) & 0xFFFF]++] = p;
-        index.swap(tmp);
-    }
+    // The positions themselves are moved (4 bytes each); their keys are read from the column.
+    uint32_t keyMax = 0;
+    for (int p : index) keyMax = std::max(keyMax, static_cast<uint32_t>(contents[p]));
+    stableRadixSort(index, std::bit_width(keyMax), [contents](int p) { return uint64_t{static_cast<uint32_t>(contents[p])}; });
 }
 
-void PigeonHoleSort(Core& vx, const int* contents, std::vector<int>& index) {
-    const long long t0 = vx.clockMs();
-    stableSortByColumn(contents, index);
-    if (vx.opt.timing)
-        vx.out << " Pigeon hole sort time [" << index.size() << "]: " << vx.secondsSince(t0) << '\n';
+void sortTimeLines(Core& vx, long long n, long long t0, int lines) {
+    if (!vx.opt.timing) return;
+    const std::string secs = vx.secondsSince(t0);
+    for (int k = 0; k < lines; ++k) vx.out << " Pigeon hole sort time [" << n << "]: " << secs << '\n';
 }
 
 void deleteDuplicateTuples(Core& vx, int first) {
@@ -72,10 +91,7 @@ void deleteDuplicateTuples(Core& vx, int first) {
             }
         }
     }
-    if (vx.opt.timing) {
-        // The three announced sort passes of the stretch, as users of `timing` expect.
-        const std::string secs = vx.secondsSince(t0);
-        for (int k = 0; k < 3; ++k) vx.out << " Pigeon hole sort time [" << n << "]: " << secs << '\n';
-    }
+    // The three announced sort passes of the stretch, as users of `timing` expect.
+    sortTimeLines(vx, static_cast<long long>(n), t0, 3);
     if (any) compactStore(vx, first, dead);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "factbase/core.h"
+#include "factbase/limits.h"
 #include "factbase/outofmemory.h"
 
 TupleStore& storeOf(Core& vx) { return vx.db; }
@@ -12,8 +13,8 @@ TupleStore& storeOf(Core& vx) { return vx.db; }
 void increaseDB(Core& vx) {
     TupleStore& db = vx.db;
     // Positions are 32-bit: past that the store cannot grow, as if memory had run out.
-    if (db.DBMax > INT32_MAX - 100000) throw OutOfMemory("the tuple store");
-    db.DBMax += 100000;
+    if (db.DBMax > maxTuples) throw OutOfMemory("the tuple store");
+    db.DBMax += DBMaxStep;
     vx.out << "***Vexa increasing max tuples (DB size) to: " << db.DBMax << '\n';
 }
 

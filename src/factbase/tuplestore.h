@@ -6,6 +6,7 @@
 
 #include "factbase/bigvector.h"
 #include "factbase/interrupt.h"
+#include "factbase/limits.h"
 #include "factbase/namelist.h"
 
 struct Core;
@@ -14,7 +15,7 @@ struct TupleStore {
     // Columns, positions 1..DBSize; entry 0 is unused so positions read as in the listings.
     Column DBRel{0}, DBSrc{0}, DBTrg{0};
     int DBSize = 0;
-    int DBMax = 200000;  // announced capacity; storage itself grows geometrically
+    int DBMax = initialDBMax;  // announced capacity; storage itself grows geometrically
     NameList relNames;   // registered relations, registration order
 
     // Per-relation positions (ascending), covering positions 1..indexedUpTo.

@@ -2,6 +2,7 @@
 #include "factbase/variables.h"
 
 #include "factbase/core.h"
+#include "factbase/limits.h"
 
 SetPtr newEmptySet() { return std::make_unique<Set>(); }
 SetPtr sameSet(const Set& s) { return std::make_unique<Set>(s); }
@@ -46,11 +47,6 @@ void assignSetVar(Core& vx, std::string_view name, SetPtr p) {
         assignExistingSetVar(vx, name, std::move(p));
     else
         makeSetVar(vx, name, std::move(p));
-}
-
-void deleteSetVar(Core& vx, std::string_view name) {
-    const int i = findSetVar(vx, name);
-    if (i) vx.vars.setVars.removeAt(i);
 }
 
 void clearSetVars(Core& vx) { vx.vars.setVars.clear(); }

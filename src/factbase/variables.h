@@ -6,12 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "factbase/limits.h"
 #include "factbase/namelist.h"
 
 struct Core;
-
-constexpr int maxSets = 100;
-constexpr int maxSTRINGs = 100;
 
 // A set value (listNode): distinct name numbers in a visible order.
 using Set = NameList;
@@ -22,8 +20,6 @@ SetPtr sameSet(const Set& s);
 SetPtr newSingletonSet(int name);
 // setInsert: appends when absent; past the capacity stops the program (list overflow).
 void setInsert(Core& vx, int name, Set& p);
-inline bool subset(const Set& p, const Set& q) { return isSubset(p, q); }
-inline bool isMember(int name, const Set& p) { return p.contains(name); }
 
 struct SetVar {
     std::string setName;
@@ -133,7 +129,6 @@ Set& findSetValue(Core& vx, std::string_view name);  // caller checked isSetVar
 void makeSetVar(Core& vx, std::string_view name, SetPtr p);
 void assignExistingSetVar(Core& vx, std::string_view name, SetPtr p);
 void assignSetVar(Core& vx, std::string_view name, SetPtr p);
-void deleteSetVar(Core& vx, std::string_view name);  // removes the entry when present
 void clearSetVars(Core& vx);
 
 // String variables.

@@ -8,6 +8,9 @@
 #include <string>
 #include <string_view>
 
+#include "factbase/progress.h"
+#include "formats/fileaccess.h"
+
 // Reads an input stream block by block. The bytes of the current block are p..e; when
 // p reaches e, refill() fetches the next block.
 class BlockReader {
@@ -52,11 +55,15 @@ public:
     }
     // Writes s left-justified in a field of the given width (longer text is not cut).
     void putPadded(std::string_view s, size_t width) {
-        buf_.append(s);
-        if (s.size() < width) buf_.append(width - s.size(), ' ');
+        appendPadded(buf_, s, width);
         if (buf_.size() >= cap_) flush();
     }
     void putBytes(const void* data, size_t n);
+    // For writers that append to the buffer themselves; they call flushIfFull after each piece.
+    std::string& buffer() { return buf_; }
+    void flushIfFull() {
+        if (buf_.size() >= cap_) flush();
+    }
     bool flush();
     bool ok() const { return ok_; }
 
@@ -66,3 +73,16 @@ private:
     size_t cap_;
     bool ok_ = true;
 };
+
+// Writes an open output file through one BufferedWriter, which fill(writer) fills, and
+// closes it; true when every write and the close succeeded.
+template <class Fill>
+bool writeBuffered(Core& vx, std::ofstream& f, const std::string& fileName, Fill&& fill) {
+    bool ok;
+    {
+        BufferedWriter w(f);
+        fill(w);
+        ok = w.flush();
+    }
+    return closeFile(vx, f, fileName) && ok;
+}

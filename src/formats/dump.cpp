@@ -10,6 +10,7 @@
 
 #include "formats/blockio.h"
 #include "formats/listfiles.h"
+#include "factbase/limits.h"
 #include "factbase/variables.h"
 
 namespace {
@@ -161,9 +162,7 @@ void writedb(Core& vx, const std::string& fileName) {
     if (!f) return;
     const TupleStore& db = vx.db;
     const int32_t n = db.DBSize, m = vx.names.nameCount();
-    bool ok;
-    {
-        BufferedWriter w(*f);
+    const bool ok = writeBuffered(vx, *f, fileName, [&](BufferedWriter& w) {
         w.putBytes(headerMark, 4);
         putInt(w, compressedCode);
         putInt(w, n);
@@ -175,9 +174,7 @@ void writedb(Core& vx, const std::string& fileName) {
         w.putBytes(headerMark, 4);
         writeNames(vx, w);
         w.putBytes(headerMark, 4);
-        ok = w.flush();
-    }
-    ok = closeFile(vx, *f, fileName) && ok;
+    });
     if (ok)
         vx.out << "Wrote " << n << " tuples and " << m << " names into file " << fileName << '\n';
     else

@@ -3,10 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "factbase/limits.h"
+
 struct Core;
 
 constexpr int32_t compressedCode = 373737;
-constexpr int dumpNameRecord = 4095;
 
 void writedb(Core& vx, const std::string& fileName);
 // Replaces the whole working state by the dump, but only once the file has been checked

@@ -6,6 +6,7 @@
 #include "factbase/core.h"
 #include "formats/blockio.h"
 #include "formats/fileaccess.h"
+#include "factbase/limits.h"
 
 void reportWriteFailure(Core& vx, const std::string& fileName) {
     vx.out << "***Error: Could not write file '" << fileName << "'\n";
@@ -59,15 +60,11 @@ bool fileToList(Core& vx, const std::string& fileName, std::vector<int>& words, 
 WriteResult listToFile(Core& vx, const std::vector<int>& words, const std::string& fileName) {
     auto f = openForPut(vx, fileName);
     if (!f) return WriteResult::OpenFailed;
-    bool ok;
-    {
-        BufferedWriter w(*f);
+    const bool ok = writeBuffered(vx, *f, fileName, [&](BufferedWriter& w) {
         for (int n : words) {
             w.put(vx.names.numName(n));
             w.put('\n');
         }
-        ok = w.flush();
-    }
-    ok = closeFile(vx, *f, fileName) && ok;
+    });
     return ok ? WriteResult::Ok : WriteResult::WriteFailed;
 }

@@ -7,11 +7,12 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <cstdio>
 #include <deque>
 #include <unordered_map>
 #include <vector>
 
+#include "factbase/limits.h"
+#include "factbase/progress.h"
 #include "formats/blockio.h"
 #include "formats/interncache.h"
 #include "formats/listfiles.h"
@@ -163,21 +164,6 @@ void reportFault(Core& vx, Fault f, const std::string& escape, const std::string
     vx.out << " in file '" << fileName << "', line " << line << "\n    Ignoring this tuple\n";
 }
 
-void putPadded(std::ostream& os, std::string_view s, size_t width) {
-    os << s;
-    for (size_t i = s.size(); i < width; ++i) os << ' ';
-}
-
-void progressLine(Core& vx, long count, std::string_view rel, std::string_view src, std::string_view trg) {
-    char num[32];
-    std::snprintf(num, sizeof num, "%5ld ", count);
-    vx.out << num;
-    putPadded(vx.out, rel, 8);
-    vx.out << ' ';
-    putPadded(vx.out, src, 14);
-    vx.out << ' ' << trg << '\n';
-}
-
 // Sizes the columns once for the tuples a file is likely to hold, judged from its first
 // triples, so that a big load does not copy them over and over as they grow.
 void reserveColumns(Core& vx, size_t bytesRead, size_t triplesRead, size_t fileSize) {
@@ -313,7 +299,7 @@ void internBatch(Core& vx, const TripleBatch& b, InternCache& cache, long& count
         const int src = cache.nameNum(b.text(s), s.h);
         const int trg = cache.nameNum(b.text(t), t.h);
         insertDB(vx, src, rel, trg);
-        if (vx.opt.progress && count % 1000 == 0) progressLine(vx, count, b.text(r), b.text(s), b.text(t));
+        if (progressDue(vx, count)) tupleProgressLine(vx, count, b.text(r), b.text(s), b.text(t));
     }
 }
 
@@ -405,9 +391,7 @@ void putdb(Core& vx, const std::string& fileName) {
         return;
     }
     const TupleStore& db = vx.db;
-    bool ok;
-    {
-        BufferedWriter w(*f);
+    const bool ok = writeBuffered(vx, *f, fileName, [&](BufferedWriter& w) {
         RsfNames names(vx.names, db.DBSize);
         constexpr int ahead = 16;
         for (int i = 1; i <= db.DBSize && w.ok(); ++i) {
@@ -428,11 +412,9 @@ void putdb(Core& vx, const std::string& fileName) {
             w.put("  ");
             w.put(trg);
             w.put('\n');
-            if (vx.opt.progress && i % 1000 == 0) progressLine(vx, i, rel, src, trg);
+            if (progressDue(vx, i)) tupleProgressLine(vx, i, rel, src, trg);
         }
-        ok = w.flush();
-    }
-    ok = closeFile(vx, *f, fileName) && ok;
+    });
     if (ok)
         vx.out << "Wrote " << db.DBSize << " tuples into file " << fileName << '\n';
     else

@@ -5,6 +5,7 @@
 #include "formats/fileaccess.h"
 #include "formats/listfiles.h"
 #include "interpreter/commands.h"
+#include "factbase/limits.h"
 
 namespace {
 

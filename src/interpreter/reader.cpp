@@ -3,12 +3,11 @@
 
 #include <cstring>
 
+#include "factbase/limits.h"
 #include "interpreter/journal.h"
 #include "interpreter/lineedit.h"
 
 namespace {
-constexpr size_t maxLogicalLine = 255;
-constexpr size_t maxPhysicalLine = 4095;
 // strchr would also match the terminating NUL.
 inline bool inSet(const char* set, char c) { return c != 0 && std::strchr(set, c) != nullptr; }
 

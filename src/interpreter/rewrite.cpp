@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <unordered_map>
 
+#include "factbase/limits.h"
+#include "factbase/progress.h"
 #include "interpreter/commands.h"
 #include "language/values.h"
 
@@ -56,15 +58,9 @@ void tooLongMessage(Session& vx, const char* what, const std::string& q, std::st
     vx.out << "***Cannot " << what << " '" << q << " to '" << name << "' because string too long\n";
 }
 
-void elementProgress(Session& vx, int i, std::string_view name) {
-    if (!vx.opt.progress || i % 1000 != 0) return;
-    char num[16];
-    std::snprintf(num, sizeof num, "%4d", i);
-    vx.out << INDENT << num << ' ' << name << '\n';
-}
-
+// The progress line of a rewritten tuple: its position and its name numbers, not names.
 void tupleProgress(Session& vx, int j) {
-    if (!vx.opt.progress || j % 1000 != 0) return;
+    if (!progressDue(vx, j)) return;
     const TupleStore& db = vx.db;
     char line[80];
     std::snprintf(line, sizeof line, "%5d %8d %14d %d", j, db.DBRel[j], db.DBSrc[j], db.DBTrg[j]);
@@ -75,7 +71,7 @@ void rewriteElements(Session& vx, const Variant& v, const std::string& q, Set& s
     std::string fresh;
     for (int i = 0; i < s.size(); ++i) {
         const std::string name = vx.names.numNameStr(s[i]);
-        elementProgress(vx, i + 1, name);
+        indentedProgress(vx, i + 1, name);
         switch (rewriteName(v, name, q, fresh)) {
             case Outcome::Changed: s.setAt(i, vx.names.nameNum(fresh)); break;
             case Outcome::TooLong: tooLongMessage(vx, v.prefix ? "add prefix" : "add suffix", q, name); break;
@@ -92,7 +88,7 @@ void rewriteEnds(Session& vx, const Variant& v, const std::string& q, const Set&
     std::unordered_map<int, int> renamed;  // old name -> new name, 0 when too long
     std::string fresh;
     for (int i = 0; i < s.size(); ++i) {
-        elementProgress(vx, i + 1, vx.names.numName(s[i]));
+        indentedProgress(vx, i + 1, vx.names.numName(s[i]));
         for (int j : relPositions(vx, s[i])) {
             const int old = column[j];
             auto it = renamed.find(old);
@@ -127,7 +123,7 @@ void rewriteRelations(Session& vx, const Variant& v, const std::string& q, const
     for (int i = 0; i < s.size(); ++i) {
         const int old = s[i];
         const std::string name = vx.names.numNameStr(old);
-        elementProgress(vx, i + 1, name);
+        indentedProgress(vx, i + 1, name);
         const Outcome o = rewriteName(v, name, q, fresh);
         if (o == Outcome::TooLong) tooLongMessage(vx, "catenate", q, name);
         if (o != Outcome::Changed) continue;

@@ -86,7 +86,3 @@ bool textCompare(Op&);
 bool andOr(Op&);
 bool concatenation(Op&);
 bool tripleToRelname(Op&);
-
-// Progress line of the long scans: count (at least 3 wide), blank, first name padded
-// to 25, blank, second name.
-void progressLine(Core& vx, int count, std::string_view a, std::string_view b);

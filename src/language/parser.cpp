@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string_view>
 
+#include "factbase/limits.h"
 #include "factbase/tuplestore.h"
 #include "language/evaluator.h"
 
@@ -28,8 +29,6 @@ constexpr std::string_view prefixOps[] = {"-",   "not", "~",   "#",    "inv",  "
 // Prefix operators that take the next word itself, not an expression.
 constexpr std::string_view wordPrefixOps[] = {"head", "tail", "rel2tripleset", "triple2relname"};
 constexpr std::string_view doublePrefixOps[] = {"prefix", "suffix", "cover"};
-
-constexpr size_t maxConstructorOperands = 20;
 
 }  // namespace
 

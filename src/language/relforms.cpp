@@ -1,24 +1,14 @@
 // Evaluator forms with a relation result: the scans (union, head, tail, inverse,
 // identities, copy), the engine operations, and the copy and indirection forms.
 #include <algorithm>
-#include <iomanip>
 
 #include "engine/engine.h"
+#include "factbase/progress.h"
 #include "factbase/sorting.h"
 #include "language/assignments.h"
 #include "language/forms.h"
 
-void progressLine(Core& vx, int count, std::string_view a, std::string_view b) {
-    vx.out << std::setw(3) << count << ' ' << a;
-    for (size_t k = a.size(); k < 25; ++k) vx.out << ' ';
-    vx.out << ' ' << b << '\n';
-}
-
 namespace {
-
-void addedLine(Core& vx, long long n) {
-    vx.out << "   Added " << n << " tuples. DBSize is " << vx.db.DBSize << '\n';
-}
 
 // The ending of union, head and tail: duplicates among the new tuples go, and the
 // verbal line reports how many.
@@ -47,9 +37,7 @@ bool edgeScan(Op& o, const char* what, bool head) {
             insertDB(vx, edge, R0, trg);
         else
             insertDB(vx, src, R0, edge);
-        ++addCount;
-        if (vx.opt.progress && addCount % 1000 == 0)
-            progressLine(vx, addCount, vx.names.numName(src), vx.names.numName(trg));
+        pairProgress(vx, ++addCount, src, trg);
     }
     endWithDuplicateRemoval(vx, R0, oldDBSize, addCount);
     return true;
@@ -73,9 +61,7 @@ bool relUnion(Op& o) {
     for (int p : pos) {
         const int src = vx.db.DBSrc[p], trg = vx.db.DBTrg[p];
         insertDB(vx, src, R0, trg);
-        ++addCount;
-        if (vx.opt.progress && addCount % 1000 == 0)
-            progressLine(vx, addCount, vx.names.numName(src), vx.names.numName(trg));
+        pairProgress(vx, ++addCount, src, trg);
     }
     endWithDuplicateRemoval(vx, R0, oldDBSize, addCount);
     return true;
@@ -91,11 +77,9 @@ bool relInverse(Op& o) {
     for (int p : relPositionsCopy(vx, R1)) {
         const int src = vx.db.DBSrc[p], trg = vx.db.DBTrg[p];
         insertDB(vx, trg, R0, src);
-        ++addCount;
-        if (vx.opt.progress && addCount % 1000 == 0)
-            progressLine(vx, addCount, vx.names.numName(trg), vx.names.numName(src));
+        pairProgress(vx, ++addCount, trg, src);
     }
-    if (vx.opt.verbal) addedLine(vx, addCount);
+    verbalAdded(vx, addCount, vx.db.DBSize);
     registerRelation(vx, R0);
     return true;
 }
@@ -137,7 +121,7 @@ bool identityOnSet(Op& o) {
     const int R0 = o.num(1);
     const int oldDBSize = vx.db.DBSize;
     for (int e : *s) insertDB(vx, e, R0, e);
-    if (vx.opt.verbal) addedLine(vx, vx.db.DBSize - oldDBSize);
+    verbalAdded(vx, vx.db.DBSize - oldDBSize, vx.db.DBSize);
     registerRelation(vx, R0);
     return true;
 }
@@ -158,7 +142,7 @@ bool identityOnAll(Op& o) {
     std::sort(entities.begin(), entities.end());
     const int oldDBSize = vx.db.DBSize;
     for (int e : entities) insertDB(vx, e, R0, e);
-    if (vx.opt.verbal) addedLine(vx, vx.db.DBSize - oldDBSize);
+    verbalAdded(vx, vx.db.DBSize - oldDBSize, vx.db.DBSize);
     registerRelation(vx, R0);
     return true;
 }
@@ -186,7 +170,7 @@ bool copyRelation(Op& o) {
             const int src = vx.db.DBSrc[p], trg = vx.db.DBTrg[p];
             insertDB(vx, src, R0, trg);
             ++addCount;
-            if (vx.opt.progress && addCount % 1000 == 0)
+            if (progressDue(vx, addCount))
                 vx.out << INDENT << addCount << ' ' << vx.names.numName(src) << ' ' << o.word(3) << ' '
                        << vx.names.numName(trg) << '\n';
         }

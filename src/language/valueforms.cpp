@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "factbase/limits.h"
+#include "factbase/progress.h"
 #include "language/forms.h"
 #include "language/numberformat.h"
 
@@ -15,13 +17,7 @@ void boolResult(Op& o, bool b) { assignSTRINGVar(o.vx, o.word(1), bool2BOOL(b));
 // Names gathered by marking (exactly those marked), in ascending name-number order, up to
 // the set capacity.
 SetPtr sortedSet(Core& vx, std::vector<int>& names, const NameMarks& marked) {
-    sortNameNumbers(names, marked, vx.names.nameCount());
-    const size_t cap = listCapacity(vx);
-    if (names.size() > cap) {
-        vx.out << "***Error: Set too big.  Increase shortListMax beyond " << shortListMax << '\n';
-        vx.limitHint();
-        names.resize(cap);
-    }
+    sortAndCapNames(vx, names, marked, "Set too big.  Increase shortListMax");
     return std::make_unique<Set>(std::move(names));
 }
 
@@ -94,8 +90,6 @@ bool compareBy(std::string_view op, const T& a, const T& b) {
     return a >= b;
 }
 
-constexpr double maxQuotient = 2147483647.0;
-
 }  // namespace
 
 // ---- Relations to sets ----
@@ -116,8 +110,7 @@ bool relToTripleSet(Op& o) {
         const int src = vx.db.DBSrc[p], trg = vx.db.DBTrg[p];
         // One element per tuple, as the tuples come; no membership test.
         s->pushBack(edgeAsString(vx.names, src, R, trg));
-        if (vx.opt.progress && s->size() % 1000 == 0)
-            progressLine(vx, s->size(), vx.names.numName(src), vx.names.numName(trg));
+        pairProgress(vx, s->size(), src, trg);
     }
     if (vx.opt.verbal) vx.out << "   Created " << s->size() << " elements.\n";
     setResult(o, std::move(s));

@@ -3,6 +3,6 @@
 #include <string>
 #include <vector>
 
+#include "factbase/limits.h"
+
 using Words = std::vector<std::string>;
-// The most words a command line holds.
-constexpr int maxTokens = 20;

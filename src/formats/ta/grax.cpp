@@ -28,20 +28,9 @@ void outputGraxTuple(Core& vx, bool /*isFact*/, std::string& out, int srcNo, int
 
 // `facts` is true for putgraxfacts; both commands write the same file.
 void putgrax(Core& vx, const std::string& fileName, bool /*facts*/) {
-    vx.out << "Outputting Grax: " << fileName << '\n';
-    ta::BlockWriter w(vx, fileName);
-    if (!w.isOpen()) {
-        vx.out << "Sorry, can't output file " << fileName << '\n';
-        return;
-    }
     const TupleStore& db = vx.db;
-    w.buffer() += "<grax>\n";
-    for (int i = 1; i <= db.DBSize; ++i) {
+    ta::writeStore(vx, fileName, "Grax", "Grax facts", "<grax>\n", "</grax>\n", [&](std::string& out, int i) {
         const bool isFact = ta::whatSection(vx.names.numName(db.DBRel[i])) >= 3;
-        outputGraxTuple(vx, isFact, w.buffer(), db.DBSrc[i], db.DBRel[i], db.DBTrg[i]);
-        w.flushIfFull();
-        if (vx.opt.progress && i % 1000 == 0) ta::progressLine(vx, i);
-    }
-    w.buffer() += "</grax>\n";
-    if (w.finish()) vx.out << "Wrote " << db.DBSize << " Grax facts into file " << fileName << '\n';
+        outputGraxTuple(vx, isFact, out, db.DBSrc[i], db.DBRel[i], db.DBTrg[i]);
+    });
 }

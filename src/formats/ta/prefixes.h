@@ -3,6 +3,8 @@
 #pragma once
 #include <string_view>
 
+#include "factbase/limits.h"
+
 class NameTable;
 
 namespace ta {
@@ -18,8 +20,6 @@ inline constexpr std::string_view listPrefix = "$LIST_";      // "$LIST_" + numb
 inline constexpr std::string_view noAttribute = "No_Attr";
 inline constexpr std::string_view instanceRelation = "$INSTANCE";
 inline constexpr std::string_view inheritRelation = "$INHERIT";
-// The edge name "[_R,_S,_T_]" of an entity (R S T) must stay within this many characters.
-inline constexpr size_t maxEdgeName = 255;
 
 inline bool hasPrefix(std::string_view name, std::string_view prefix) {
     return name.substr(0, prefix.size()) == prefix;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "factbase/limits.h"
 #include "factbase/tuplestore.h"
 #include "formats/ta/prefixes.h"
 #include "formats/ta/scanner.h"

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "factbase/core.h"
+#include "factbase/limits.h"
 
 namespace {
 constexpr int notSpecial = -23;
@@ -160,7 +161,7 @@ private:
             const size_t avail = bufLen_ - bufPos_;
             const char* nl = static_cast<const char*>(std::memchr(s, '\n', avail));
             const size_t take = nl ? static_cast<size_t>(nl - s) : avail;
-            const size_t room = TAScan::maxLineLength - line_.size();
+            const size_t room = ta::maxLineLength - line_.size();
             if (take > room) {
                 line_.append(s, room);
                 say("***Error: Line too long: " + line_.substr(0, 20) + " ...\n");
@@ -335,7 +336,7 @@ void TAScan::scan() {
             const std::string name = vx_.names.numNameStr(token_.no);
             if (next_.no != names_.colon)
                 vx_.out << "***Error: Missing colon ':' after: INCLUDE " << name << '\n';
-            if (static_cast<int>(stack_.size()) >= maxFiles) {
+            if (static_cast<int>(stack_.size()) >= ta::maxFiles) {
                 vx_.out << "***Error: Too many INCLUDE files nested\n";
                 nestingLimitHit_ = true;
                 continue;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "factbase/limits.h"
+
 struct Core;
 
 struct TAToken {
@@ -24,9 +26,6 @@ class TAFileScanner;
 
 class TAScan {
 public:
-    static constexpr int maxFiles = 40;        // INCLUDE nesting, main file counted
-    static constexpr size_t maxLineLength = 764;
-
     explicit TAScan(Core& vx);
     ~TAScan();
     TAScan(const TAScan&) = delete;

@@ -2,13 +2,14 @@
 #include "formats/ta/writer.h"
 
 #include <array>
-#include <cstdio>
 #include <unordered_set>
 #include <vector>
 
 #include "formats/fileaccess.h"
 #include "formats/ta/prefixes.h"
 #include "factbase/core.h"
+#include "factbase/limits.h"
+#include "factbase/progress.h"
 
 namespace ta {
 
@@ -181,37 +182,6 @@ void appendAttributeLine(const Core& vx, std::string& out, std::string_view enti
     out += " }\n";
 }
 
-BlockWriter::BlockWriter(Core& vx, const std::string& fileName)
-    : vx_(vx), fileName_(fileName), f_(openForPut(vx, fileName)) {}
-
-void BlockWriter::flushIfFull() {
-    if (buf_.size() < (1u << 20)) return;
-    f_->write(buf_.data(), static_cast<std::streamsize>(buf_.size()));
-    buf_.clear();
-}
-
-bool BlockWriter::finish() {
-    f_->write(buf_.data(), static_cast<std::streamsize>(buf_.size()));
-    buf_.clear();
-    const bool ok = closeFile(vx_, *f_, fileName_);
-    f_.reset();
-    if (!ok) vx_.out << "***Error: Could not write file '" << fileName_ << "'\n";
-    return ok;
-}
-
-void progressLine(Core& vx, int pos) {
-    auto padded = [](std::string_view s, size_t w) {
-        std::string r(s);
-        if (r.size() < w) r.append(w - r.size(), ' ');
-        return r;
-    };
-    char num[16];
-    std::snprintf(num, sizeof num, "%5d", pos);
-    vx.out << num << ' ' << padded(vx.names.numName(vx.db.DBRel[pos]), 8) << ' '
-           << padded(vx.names.numName(vx.db.DBSrc[pos]), 14) << ' '
-           << vx.names.numName(vx.db.DBTrg[pos]) << '\n';
-}
-
 bool takeLevelPrefixes(std::string_view& src, std::string_view& rel, std::string_view& trg) {
     if (hasPrefix(rel, schemePrefix)) {
         for (std::string_view* s : {&src, &rel, &trg})
@@ -242,24 +212,15 @@ void outputTATuple(const Core& vx, std::string& out, int srcNo, int relNo, int t
 }  // namespace
 
 void putta(Core& vx, const std::string& fileName) {
-    vx.out << "Outputting TA: " << fileName << '\n';
-    ta::BlockWriter w(vx, fileName);
-    if (!w.isOpen()) {
-        vx.out << "Sorry, can't output file " << fileName << '\n';
-        return;
-    }
     const TupleStore& db = vx.db;
     int section = 0;
-    for (int i = 1; i <= db.DBSize; ++i) {
+    ta::writeStore(vx, fileName, "TA", "TA lines", "", "", [&](std::string& out, int i) {
         const int s = ta::whatSection(vx.names.numName(db.DBRel[i]));
         if (s != section) {
-            w.buffer() += ta::sectionHeader(s);
-            w.buffer() += '\n';
+            out += ta::sectionHeader(s);
+            out += '\n';
             section = s;
         }
-        outputTATuple(vx, w.buffer(), db.DBSrc[i], db.DBRel[i], db.DBTrg[i]);
-        w.flushIfFull();
-        if (vx.opt.progress && i % 1000 == 0) ta::progressLine(vx, i);
-    }
-    if (w.finish()) vx.out << "Wrote " << db.DBSize << " TA lines into file " << fileName << '\n';
+        outputTATuple(vx, out, db.DBSrc[i], db.DBRel[i], db.DBTrg[i]);
+    });
 }

@@ -1,12 +1,13 @@
 // TA writer: writes the tuple store as TA sections (putta); its attribute lines and
 // quoting are shared with the Grax writer.
 #pragma once
-#include <fstream>
-#include <memory>
 #include <string>
 #include <string_view>
 
-struct Core;
+#include "factbase/core.h"
+#include "factbase/progress.h"
+#include "formats/blockio.h"
+#include "formats/listfiles.h"
 
 namespace ta {
 // 1 "SCHEME TUPLE", 2 "SCHEME ATTRIBUTE", 3 "FACT TUPLE", 4 "FACT ATTRIBUTE", from the relation.
@@ -20,33 +21,40 @@ void appendTAName(std::string& out, std::string_view name);
 // Appends the name quoted only when empty or holding a blank, tab, newline or double quote.
 void appendPlainQuoted(std::string& out, std::string_view name);
 
-// Appends the attribute line "entity<TAB>{ attr = value }" (no "= value" for No_Attr),
-// with entities and list values spelled out.
 // Takes the scheme prefix off the names of a scheme-level tuple; true when the tuple is an
 // attribute, with the attribute prefix taken off rel.
 bool takeLevelPrefixes(std::string_view& src, std::string_view& rel, std::string_view& trg);
+// Appends the attribute line "entity<TAB>{ attr = value }" (no "= value" for No_Attr),
+// with entities and list values spelled out.
 void appendAttributeLine(const Core& vx, std::string& out, std::string_view entity,
                          std::string_view attr, std::string_view value);
 
-// Buffered writing of a whole file through the open helpers; reports write failures.
-class BlockWriter {
-public:
-    BlockWriter(Core& vx, const std::string& fileName);
-    bool isOpen() const { return f_ != nullptr; }
-    std::string& buffer() { return buf_; }
-    void flushIfFull();
-    // Closes the file; false when a write or the close failed (after printing the error).
-    bool finish();
-
-private:
-    Core& vx_;
-    std::string fileName_;
-    std::unique_ptr<std::ofstream> f_;
-    std::string buf_;
-};
-
-// The progress line of the writers: position, relation, source and target as stored.
-void progressLine(Core& vx, int pos);
+// Writes the whole store to a file for putta and putgrax: "Outputting KIND: F"; then `head`,
+// the text line(out, i) appends for each tuple i in store order, with a progress line when
+// due, and `tail`; at the end "Wrote N WHAT into file F", or the write failure.
+template <class Line>
+void writeStore(Core& vx, const std::string& fileName, std::string_view kind, std::string_view what,
+                std::string_view head, std::string_view tail, Line&& line) {
+    vx.out << "Outputting " << kind << ": " << fileName << '\n';
+    const auto f = openForPut(vx, fileName);
+    if (!f) {
+        vx.out << "Sorry, can't output file " << fileName << '\n';
+        return;
+    }
+    const bool ok = writeBuffered(vx, *f, fileName, [&](BufferedWriter& w) {
+        w.put(head);
+        for (int i = 1; i <= vx.db.DBSize; ++i) {
+            line(w.buffer(), i);
+            w.flushIfFull();
+            storedTupleProgress(vx, i);
+        }
+        w.put(tail);
+    });
+    if (ok)
+        vx.out << "Wrote " << vx.db.DBSize << ' ' << what << " into file " << fileName << '\n';
+    else
+        reportWriteFailure(vx, fileName);
+}
 }  // namespace ta
 
 void putta(Core& vx, const std::string& fileName);
