@@ -35,6 +35,11 @@ constexpr size_t maxConstructorOperands = 20;
 constexpr double maxQuotient = 2147483647.0;
 // Parameters $1..$9 (D_1..D_9) of a script started from the command line.
 constexpr int maxScriptParams = 9;
+// Statements (if, loop, for) running inside one another: they run by recursion, a few frames
+// per level, so past this depth a statement is skipped instead, before the stack could run out.
+constexpr int maxStatementNesting = 256;
+// Scripts open at once (exec inside exec, for over a script): records of the script cache.
+constexpr int maxScriptRecords = 50;
 
 // ---- Names ----
 

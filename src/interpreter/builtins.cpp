@@ -126,8 +126,7 @@ bool cmdListdb(Session& vx, LoopCtx&) {
 bool cmdExec(Session& vx, LoopCtx& c) {
     const std::string file = evalSTRING(vx, c.words[1]);
     Params params(c.words.begin() + 2, c.words.end());
-    bool found = false;
-    if (execVexaFile(vx, file, params, found) == Ending::Quit) c.ending = Ending::Quit;
+    if (execVexaFile(vx, file, params) == Ending::Quit) c.ending = Ending::Quit;
     return true;
 }
 
@@ -144,8 +143,7 @@ bool cmdForScript(Session& vx, LoopCtx& c) {
         Params params;
         params.push_back(vx.names.numNameStr(e));
         params.insert(params.end(), w.begin() + 4, w.end());
-        bool found = false;
-        if (execVexaFile(vx, file, params, found) == Ending::Quit) {
+        if (execVexaFile(vx, file, params) == Ending::Quit) {
             c.ending = Ending::Quit;
             break;
         }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "factbase/limits.h"
 #include "factbase/outofmemory.h"
 #include "factbase/tuplestore.h"
 #include "interpreter/commands.h"
@@ -314,8 +315,8 @@ void putUsage(Session& vx) {
 
 int runSession(Session& vx, int argc, char** argv) {
     const int noArgs = argc - 1;
-    if (noArgs > 10) {
-        vx.out << "***Error: Vexa takes a script and at most 9 parameters; " << noArgs - 1
+    if (noArgs > maxScriptParams + 1) {
+        vx.out << "***Error: Vexa takes a script and at most " << maxScriptParams << " parameters; " << noArgs - 1
                << " parameters given\n";
         vx.out.flush();
         return 2;
@@ -346,8 +347,7 @@ int runSession(Session& vx, int argc, char** argv) {
         vx.out << "Exec " << fileName;
         for (const auto& p : params) vx.out << " '" << p << "'";
         vx.out << '\n';
-        bool found = false;
-        execVexaFile(vx, fileName, params, found);
+        execVexaFile(vx, fileName, params);
     }
     vx.out << "Vexa done.  Start time " << time1 << ", finish time " << timeOfDay() << '\n';
     vx.out.flush();

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <initializer_list>
 
+#include "factbase/limits.h"
 #include "interpreter/commands.h"
 #include "interpreter/reader.h"
 #include "language/assignments.h"
@@ -316,9 +317,6 @@ bool forNextElement(Session& vx, const std::string& setName, const std::string& 
 }
 
 namespace {
-// Statements run inside one another by recursion, a few frames per level; past this
-// depth a statement is skipped instead, before the stack could run out.
-constexpr int maxStatementNesting = 256;
 
 // Runs the statement unless too many are running already; then skips to its end.
 template <class Run>

@@ -63,13 +63,9 @@ bool fileMgrEOF(Session& vx, int no) {
     return rec.nextLineNo > rec.lastLineNo;
 }
 
-Ending execVexaFile(Session& vx, const std::string& fileName, std::vector<std::string>& params,
-                    bool& foundExecFile) {
-    foundExecFile = true;
+Ending execVexaFile(Session& vx, const std::string& fileName, std::vector<std::string>& params) {
     const int no = fileMgrOpen(vx, fileName);
     if (no < 0) {
-        foundExecFile = false;
-        params.clear();
         vx.out << "***Error, can't open command file '" << fileName << "'\n";
         return Ending::EndOfInput;
     }

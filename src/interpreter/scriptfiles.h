@@ -3,11 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "factbase/limits.h"
 #include "interpreter/ending.h"
 
 struct Session;
-
-constexpr int maxScriptRecords = 50;
 
 // A record is free until a script is loaded into it; a closed script stays in the cache and
 // is opened again by name.
@@ -40,6 +39,5 @@ void fileMgrSeek(Session& vx, int commandFileNo, int lineNo);
 bool fileMgrEOF(Session& vx, int commandFileNo);
 
 // Runs one script with its parameters; returns how its command loop ended (EndOfInput when
-// it could not be opened). foundExecFile tells whether it could be opened.
-Ending execVexaFile(Session& vx, const std::string& fileName, std::vector<std::string>& params,
-                    bool& foundExecFile);
+// it could not be opened).
+Ending execVexaFile(Session& vx, const std::string& fileName, std::vector<std::string>& params);

@@ -32,8 +32,7 @@ struct Interp {
         const std::string name = file + std::to_string(++scripts);
         std::ofstream(name) << text;
         out.str("");
-        bool found = false;
-        ended = execVexaFile(vx, name, params, found);
+        ended = execVexaFile(vx, name, params);
         return out.str();
     }
     std::vector<std::string> names() {
