@@ -1,35 +1,25 @@
-// Name rewriting: adding or removing a prefix or suffix on set elements, relation names, or
-// the sources or targets of chosen relations; and `duplicate`, which copies entities with
-// their tuples under new names.
-#include <cstdio>
-#include <unordered_map>
-
-#include "factbase/limits.h"
-#include "factbase/progress.h"
+// Adapters of name rewriting: the sixteen prefix/suffix commands and `duplicate`.
+#include "engine/rewrite.h"
 #include "interpreter/commands.h"
 #include "language/values.h"
 
 namespace {
 
-enum class Part { Elements, Relations, Sources, Targets };
-
 // The sixteen commands are one routine; a row says what is rewritten and how.
 struct Variant {
     const char* name;
-    Part part;
-    bool add;     // add the affix, or delete it where present
-    bool prefix;  // prefix forms take Q before the set, suffix forms after it
+    Affix how;  // prefix forms take Q before the set, suffix forms after it
 };
 
 const Variant variants[] = {
-    {"addprefix", Part::Elements, true, true},      {"addsuffix", Part::Elements, true, false},
-    {"delprefix", Part::Elements, false, true},     {"delsuffix", Part::Elements, false, false},
-    {"addprefixrel", Part::Relations, true, true},  {"addsuffixrel", Part::Relations, true, false},
-    {"delprefixrel", Part::Relations, false, true}, {"delsuffixrel", Part::Relations, false, false},
-    {"addprefixsrc", Part::Sources, true, true},    {"addsuffixsrc", Part::Sources, true, false},
-    {"delprefixsrc", Part::Sources, false, true},   {"delsuffixsrc", Part::Sources, false, false},
-    {"addprefixtrg", Part::Targets, true, true},    {"addsuffixtrg", Part::Targets, true, false},
-    {"delprefixtrg", Part::Targets, false, true},   {"delsuffixtrg", Part::Targets, false, false},
+    {"addprefix", {RewritePart::Elements, true, true}},      {"addsuffix", {RewritePart::Elements, true, false}},
+    {"delprefix", {RewritePart::Elements, false, true}},     {"delsuffix", {RewritePart::Elements, false, false}},
+    {"addprefixrel", {RewritePart::Relations, true, true}},  {"addsuffixrel", {RewritePart::Relations, true, false}},
+    {"delprefixrel", {RewritePart::Relations, false, true}}, {"delsuffixrel", {RewritePart::Relations, false, false}},
+    {"addprefixsrc", {RewritePart::Sources, true, true}},    {"addsuffixsrc", {RewritePart::Sources, true, false}},
+    {"delprefixsrc", {RewritePart::Sources, false, true}},   {"delsuffixsrc", {RewritePart::Sources, false, false}},
+    {"addprefixtrg", {RewritePart::Targets, true, true}},    {"addsuffixtrg", {RewritePart::Targets, true, false}},
+    {"delprefixtrg", {RewritePart::Targets, false, true}},   {"delsuffixtrg", {RewritePart::Targets, false, false}},
 };
 
 const Variant* findVariant(const std::string& word) {
@@ -38,123 +28,8 @@ const Variant* findVariant(const std::string& word) {
     return nullptr;
 }
 
-const std::string& setWord(const Variant& v, const Words& w) { return v.prefix ? w[2] : w[1]; }
-const std::string& affixWord(const Variant& v, const Words& w) { return v.prefix ? w[1] : w[2]; }
-
-enum class Outcome { Changed, Unchanged, TooLong };
-
-Outcome rewriteName(const Variant& v, std::string_view name, const std::string& q, std::string& result) {
-    if (v.add) {
-        if (name.size() + q.size() > static_cast<size_t>(maxNameLength)) return Outcome::TooLong;
-        result = v.prefix ? q + std::string(name) : std::string(name) + q;
-        return Outcome::Changed;
-    }
-    if (v.prefix ? !isPrefix(q, name) : !isSuffix(q, name)) return Outcome::Unchanged;
-    result = v.prefix ? name.substr(q.size()) : name.substr(0, name.size() - q.size());
-    return Outcome::Changed;
-}
-
-void tooLongMessage(Session& vx, const char* what, const std::string& q, std::string_view name) {
-    vx.out << "***Cannot " << what << " '" << q << " to '" << name << "' because string too long\n";
-}
-
-// The progress line of a rewritten tuple: its position and its name numbers, not names.
-void tupleProgress(Session& vx, int j) {
-    if (!progressDue(vx, j)) return;
-    const TupleStore& db = vx.db;
-    char line[80];
-    std::snprintf(line, sizeof line, "%5d %8d %14d %d", j, db.DBRel[j], db.DBSrc[j], db.DBTrg[j]);
-    vx.out << line << '\n';
-}
-
-void rewriteElements(Session& vx, const Variant& v, const std::string& q, Set& s) {
-    std::string fresh;
-    for (int i = 0; i < s.size(); ++i) {
-        const std::string name = vx.names.numNameStr(s[i]);
-        indentedProgress(vx, i + 1, name);
-        switch (rewriteName(v, name, q, fresh)) {
-            case Outcome::Changed: s.setAt(i, vx.names.nameNum(fresh)); break;
-            case Outcome::TooLong: tooLongMessage(vx, v.prefix ? "add prefix" : "add suffix", q, name); break;
-            case Outcome::Unchanged: break;
-        }
-    }
-}
-
-// Sources or targets of the tuples of each listed relation. Only the relation's own
-// tuples are visited (through the relation index), in store order.
-void rewriteEnds(Session& vx, const Variant& v, const std::string& q, const Set& s) {
-    const TupleStore& db = vx.db;
-    const Column& column = v.part == Part::Sources ? db.DBSrc : db.DBTrg;
-    std::unordered_map<int, int> renamed;  // old name -> new name, 0 when too long
-    std::string fresh;
-    for (int i = 0; i < s.size(); ++i) {
-        indentedProgress(vx, i + 1, vx.names.numName(s[i]));
-        for (int j : relPositions(vx, s[i])) {
-            const int old = column[j];
-            auto it = renamed.find(old);
-            if (it == renamed.end()) {
-                int now = old;
-                switch (rewriteName(v, vx.names.numName(old), q, fresh)) {
-                    case Outcome::Changed: now = vx.names.nameNum(fresh); break;
-                    case Outcome::TooLong: now = 0; break;
-                    case Outcome::Unchanged: break;
-                }
-                it = renamed.emplace(old, now).first;
-            }
-            if (it->second == 0) {
-                tooLongMessage(vx, "catenate", q, vx.names.numName(old));
-            } else {
-                if (v.part == Part::Sources)
-                    rewriteSource(vx, j, it->second);
-                else
-                    rewriteTarget(vx, j, it->second);
-            }
-            tupleProgress(vx, j);
-        }
-    }
-}
-
-// Relation names. Each rename moves every tuple of the old relation to the new one, in the
-// order listed, so a later rename also moves tuples that an earlier one brought in.
-void rewriteRelations(Session& vx, const Variant& v, const std::string& q, const Set& s) {
-    TupleStore& db = vx.db;
-    std::vector<std::pair<int, int>> renames;
-    std::string fresh;
-    for (int i = 0; i < s.size(); ++i) {
-        const int old = s[i];
-        const std::string name = vx.names.numNameStr(old);
-        indentedProgress(vx, i + 1, name);
-        const Outcome o = rewriteName(v, name, q, fresh);
-        if (o == Outcome::TooLong) tooLongMessage(vx, "catenate", q, name);
-        if (o != Outcome::Changed) continue;
-        const int now = vx.names.nameNum(fresh);
-        if (now == old) continue;
-        if (vx.opt.progress) {
-            // The progress lines report every 1000th tuple of the store, so walk all of it.
-            for (int j = 1; j <= db.DBSize; ++j) {
-                if (db.DBRel[j] == old) rewriteRelation(vx, j, now);
-                tupleProgress(vx, j);
-            }
-        } else {
-            renames.emplace_back(old, now);
-        }
-        registerRelation(vx, now);
-        db.relNames.erase(old);
-    }
-    if (vx.opt.progress || renames.empty()) return;
-    // Without progress lines all renames are applied at once: each tuple of a renamed
-    // relation takes the name that the renames, in their order, lead it to.
-    std::unordered_map<int, int> finalName;
-    for (const auto& r : renames) finalName.emplace(r.first, r.first);
-    for (auto& [start, end] : finalName)
-        for (const auto& [from, to] : renames)
-            if (end == from) end = to;
-    std::vector<std::pair<std::vector<int>, int>> moves;
-    for (const auto& [start, end] : finalName)
-        if (start != end) moves.emplace_back(relPositionsCopy(vx, start), end);
-    for (const auto& [positions, end] : moves)
-        for (int j : positions) rewriteRelation(vx, j, end);
-}
+const std::string& setWord(const Variant& v, const Words& w) { return v.how.prefix ? w[2] : w[1]; }
+const std::string& affixWord(const Variant& v, const Words& w) { return v.how.prefix ? w[1] : w[2]; }
 
 }  // namespace
 
@@ -167,54 +42,15 @@ bool isRewriteCommand(Session& vx, const Words& w) {
 bool cmdRewrite(Session& vx, LoopCtx& c) {
     const Variant& v = *findVariant(c.words[0]);
     const std::string q = evalSTRING(vx, affixWord(v, c.words));
-    Set& s = findSetValue(vx, setWord(v, c.words));
-    switch (v.part) {
-        case Part::Elements: rewriteElements(vx, v, q, s); break;
-        case Part::Relations: rewriteRelations(vx, v, q, s); break;
-        case Part::Sources:
-        case Part::Targets: rewriteEnds(vx, v, q, s); break;
-    }
+    rewriteNames(vx, v.how, q, findSetValue(vx, setWord(v, c.words)));
     return true;
 }
 
-// S := duplicate X: every element e of X gets a copy e.dup that takes part in the same
-// tuples; copies made for earlier elements are seen by later ones.
+// S := duplicate X
 bool cmdDuplicate(Session& vx, LoopCtx& c) {
     const Words& w = c.words;
     if (w[1] == "=") vx.out << "***Please replace = by :=\n";
     SetRef x = evalSet(vx, w[3]);
-    SetPtr result = newEmptySet();
-    TupleStore& db = vx.db;
-
-    // Positions of the tuples that touch each element, kept up to date as copies are
-    // appended, so each element costs its own tuples instead of a pass over the store.
-    std::unordered_map<int, std::vector<int>> touching;
-    for (int e : *x) touching.try_emplace(e);
-    auto note = [&](int j) {
-        const int s = db.DBSrc[j], t = db.DBTrg[j];
-        if (auto it = touching.find(s); it != touching.end()) it->second.push_back(j);
-        if (t != s)
-            if (auto it = touching.find(t); it != touching.end()) it->second.push_back(j);
-    };
-    for (int j = 1; j <= db.DBSize; ++j) note(j);
-
-    for (int e : *x) {
-        const std::string name = vx.names.numNameStr(e);
-        if (name.size() + 4 > static_cast<size_t>(maxNameLength)) {
-            vx.out << "***Cannot duplicate '" << name << "' because string too long\n";
-            continue;
-        }
-        const int dup = vx.names.nameNum(name + ".dup");
-        setInsert(vx, dup, *result);
-        const int scanEnd = db.DBSize;
-        const std::vector<int>& mine = touching[e];
-        for (size_t k = 0; k < mine.size() && mine[k] <= scanEnd; ++k) {
-            const int j = mine[k];
-            const int src = db.DBSrc[j], rel = db.DBRel[j], trg = db.DBTrg[j];
-            insertDB(vx, src == e ? dup : src, rel, trg == e ? dup : trg);
-            note(db.DBSize);
-        }
-    }
-    assignSetVar(vx, w[0], std::move(result));
+    assignSetVar(vx, w[0], duplicateEntities(vx, *x));
     return true;
 }
