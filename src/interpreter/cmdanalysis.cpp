@@ -16,6 +16,12 @@ void addset(Session& vx, const Words& w) {
 }
 }  // namespace
 
+bool setIsEmpty(Session& vx, const Set& s, const std::string& word, const char* command, const char* role) {
+    if (!s.empty()) return false;
+    vx.out << "***Error: " << command << " needs " << role << ": the set '" << word << "' is empty\n";
+    return true;
+}
+
 // X := cover S R
 bool cmdCover(Session& vx, LoopCtx& c) {
     const Words& w = c.words;
@@ -33,10 +39,7 @@ bool cmdCluster(Session& vx, LoopCtx& c) {
     const int Y = vx.names.nameNum(w[3]);
     const int Ytmp = vx.names.nameNum(w[3] + "tmp");
     SetRef z = evalSet(vx, w[4]);
-    if (z->empty()) {
-        vx.out << "***Error: cluster needs a root: the set '" << w[4] << "' is empty\n";
-        return true;
-    }
+    if (setIsEmpty(vx, *z, w[4], "cluster", "a root")) return true;
     const std::string rootName = vx.names.numNameStr(z->at(0));
     registerRelation(vx, Y);
     registerRelation(vx, Ytmp);
@@ -51,10 +54,7 @@ bool cmdAdopt(Session& vx, LoopCtx& c) {
     SetRef O = evalSet(vx, w[3]);
     SetRef S = evalSet(vx, w[5]);
     SetRef P = evalSet(vx, w[6]);
-    if (O->empty()) {
-        vx.out << "***Error: adopt needs an orphan: the set '" << w[3] << "' is empty\n";
-        return true;
-    }
+    if (setIsEmpty(vx, *O, w[3], "adopt", "an orphan")) return true;
     const int parent = adoptParent(vx, O->at(0), *S, *P, w[4]);
     assignSetVar(vx, w[0], newSingletonSet(parent));
     return true;

@@ -101,10 +101,7 @@ bool cmdEmitta(Session& vx, LoopCtx& c) {
     SetRef a = evalSet(vx, w[1]);
     SetRef b = evalSet(vx, w[2]);
     SetRef d = evalSet(vx, w[3]);
-    if (d->empty()) {
-        vx.out << "***Error: emitta needs a directory: the set '" << w[3] << "' is empty\n";
-        return true;
-    }
+    if (setIsEmpty(vx, *d, w[3], "emitta", "a directory")) return true;
     emitta(vx, *a, *b, vx.names.numNameStr(d->at(0)));
     return true;
 }

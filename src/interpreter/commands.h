@@ -5,6 +5,10 @@
 
 using Action = bool (*)(Session&, LoopCtx&);
 
+// For commands that take the first element of a set: when the set is empty, prints
+// "***Error: <command> needs <role>: the set '<word>' is empty" and tells so.
+bool setIsEmpty(Session& vx, const Set& s, const std::string& word, const char* command, const char* role);
+
 // Control statements (entries 1-3).
 bool cmdIf(Session&, LoopCtx&);
 bool cmdLoop(Session&, LoopCtx&);

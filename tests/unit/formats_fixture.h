@@ -9,9 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "interpreter/commandloop.h"
-#include "interpreter/reader.h"
 #include "interpreter/session.h"
+#include "session.h"
 
 class FormatsTest : public ::testing::Test {
 protected:
@@ -42,14 +41,7 @@ protected:
         return s;
     }
     // Runs one command line as the command loop would (output stays for takeOutput).
-    void run(const std::string& line) {
-        Words words;
-        LoopEnd ending;
-        Params params;
-        scanCommandLine(vx, line, words, params);
-        LoopCtx ctx{interactiveStream, ending, params, words};
-        dispatchLine(vx, ctx);
-    }
+    void run(const std::string& line) { runCommandLine(vx, line); }
     // The store as "rel src trg" texts, in store order.
     static std::vector<std::vector<std::string>> tuples(const Session& v) {
         std::vector<std::vector<std::string>> r;

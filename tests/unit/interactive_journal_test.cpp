@@ -10,6 +10,7 @@
 #include "interpreter/commandloop.h"
 #include "interpreter/journal.h"
 #include "interpreter/reader.h"
+#include "session.h"
 
 namespace {
 
@@ -22,14 +23,7 @@ struct Fresh {
         insertDB(vx, vx.names.nameNum(s), vx.names.nameNum(r), vx.names.nameNum(t));
         registerRelation(vx, vx.names.nameNum(r));
     }
-    void run(const std::string& line) {
-        Words w;
-        Params none;
-        LoopEnd ending;
-        scanCommandLine(vx, line, w, none);
-        LoopCtx ctx{interactiveStream, ending, none, w};
-        dispatchLine(vx, ctx);
-    }
+    void run(const std::string& line) { runCommandLine(vx, line); }
     // Everything a rollback must give back, as text.
     std::string state() {
         std::ostringstream s;

@@ -8,6 +8,7 @@
 #include "interpreter/control.h"
 #include "interpreter/reader.h"
 #include "language/assignments.h"
+#include "session.h"
 
 namespace {
 
@@ -16,15 +17,7 @@ struct Interp {
     std::istringstream in;
     Session vx{out, in};
 
-    LoopEnd run(const std::string& line) {
-        LoopEnd ending;
-        Params params;
-        Words words;
-        scanCommandLine(vx, line, words, params);
-        LoopCtx ctx{interactiveStream, ending, params, words};
-        dispatchLine(vx, ctx);
-        return ending;
-    }
+    LoopEnd run(const std::string& line) { return runCommandLine(vx, line); }
     // Runs a script held in the text; returns its output (how it ended is in `ended`).
     std::string script(const std::string& text, Params params = {}) {
         const std::string file = testing::TempDir() + "interp_control.vx";

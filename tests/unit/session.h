@@ -8,6 +8,17 @@
 #include "interpreter/reader.h"
 #include "interpreter/session.h"
 
+// Runs one command line as the command loop would; returns how it asked the loop to end.
+inline LoopEnd runCommandLine(Session& vx, const std::string& line) {
+    Words words;
+    LoopEnd ending;
+    Params params;
+    scanCommandLine(vx, line, words, params);
+    LoopCtx ctx{interactiveStream, ending, params, words};
+    dispatchLine(vx, ctx);
+    return ending;
+}
+
 struct TestSession {
     std::ostringstream out;
     std::istringstream in;
@@ -16,12 +27,7 @@ struct TestSession {
     // Runs one command line as the command loop would; returns what it printed.
     std::string run(const std::string& line) {
         out.str("");
-        Words words;
-        LoopEnd ending;
-        Params params;
-        scanCommandLine(vx, line, words, params);
-        LoopCtx ctx{interactiveStream, ending, params, words};
-        dispatchLine(vx, ctx);
+        runCommandLine(vx, line);
         return out.str();
     }
 };
