@@ -309,6 +309,8 @@ void putUsage(Session& vx) {
               "On a terminal: line editing, history in ~/.vexa_history, Tab completes commands,\n"
               "keywords, relation and variable names and quoted file names; Ctrl-C stops the\n"
               "running command and undoes it.\n"
+              "Exit status: 0; 1 when the script cannot be opened or a fatal limit or lack of\n"
+              "memory stops the run; 2 for more than 9 parameters.\n"
               "The reference of the command language is in docs/ of the Vexa sources\n"
               "(README.md and docs/reference-*.md).\n";
 }
@@ -347,7 +349,8 @@ int runSession(Session& vx, int argc, char** argv) {
         vx.out << "Exec " << fileName;
         for (const auto& p : params) vx.out << " '" << p << "'";
         vx.out << '\n';
-        execVexaFile(vx, fileName, params);
+        // A nightly job must be able to tell that its script never ran.
+        if (execVexaFile(vx, fileName, params) == Ending::NotOpened) vx.exitStatus = 1;
     }
     vx.out << "Vexa done.  Start time " << time1 << ", finish time " << timeOfDay() << '\n';
     vx.out.flush();

@@ -11,7 +11,8 @@ Ending closingOf(const std::string& word) {
 std::string endingText(const LoopEnd& e) {
     switch (e.kind) {
     case Ending::None: return "";
-    case Ending::EndOfInput: return "EOF";
+    case Ending::EndOfInput:
+    case Ending::NotOpened: return "EOF";
     case Ending::Quit: return "quit";
     case Ending::Return: return "return";
     case Ending::Exit: return "exit";

@@ -7,6 +7,7 @@
 enum class Ending {
     None,        // nothing ended yet
     EndOfInput,  // the script or the interactive input ran out
+    NotOpened,   // the script could not be opened (shown as the end of input)
     Quit,        // quit (or q)
     Return,
     Exit,

@@ -67,7 +67,7 @@ Ending execVexaFile(Session& vx, const std::string& fileName, std::vector<std::s
     const int no = fileMgrOpen(vx, fileName);
     if (no < 0) {
         vx.out << "***Error, can't open command file '" << fileName << "'\n";
-        return Ending::EndOfInput;
+        return Ending::NotOpened;
     }
     Words words;
     const LoopEnd ending = commandLoop(vx, no, params, words);

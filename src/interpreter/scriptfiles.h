@@ -38,6 +38,6 @@ int fileMgrTell(Session& vx, int commandFileNo);
 void fileMgrSeek(Session& vx, int commandFileNo, int lineNo);
 bool fileMgrEOF(Session& vx, int commandFileNo);
 
-// Runs one script with its parameters; returns how its command loop ended (EndOfInput when
+// Runs one script with its parameters; returns how its command loop ended (NotOpened when
 // it could not be opened).
 Ending execVexaFile(Session& vx, const std::string& fileName, std::vector<std::string>& params);

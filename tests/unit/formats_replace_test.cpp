@@ -1,5 +1,5 @@
-// Writers replace their target whole or not at all: a failed write keeps the old file, and
-// a replaced file keeps its permissions and the symbolic link that led to it.
+// Writers replace their target whole or not at all (an append that fails is cut back): a failed
+// write keeps the old file, and a replaced file keeps its permissions and the link to it.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -33,6 +33,7 @@ protected:
 // Each writer; @ stands for the file name word.
 const char* const writers[] = {
     "putdb @", "writedb @", "putset S @", "putta @", "putgraxfacts @", "relToFile calls @",
+    "appendRelToFile calls @",
 };
 
 std::string withFile(std::string line, const std::string& word) {

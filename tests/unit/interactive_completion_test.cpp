@@ -106,6 +106,7 @@ TEST(CommandLine, HelpAndVersionExitWithoutASession) {
     Session vx(out, in);
     char prog[] = "vexa", help[] = "--help", x[] = "x";
     char* argv[] = {prog, help, x, nullptr};
-    runMain(vx, 3, argv);
+    // A script that cannot be opened fails the run: a nightly job must notice.
+    EXPECT_EQ(runMain(vx, 3, argv), 1);
     EXPECT_NE(out.str().find("Exec --help 'x'\n***Error, can't open command file '--help'"), std::string::npos);
 }
