@@ -11,29 +11,41 @@
 #include "factbase/progress.h"
 #include "formats/fileaccess.h"
 
+// Whether a block starts like a gzip file (its two magic bytes).
+inline bool looksGzipped(const char* p, size_t n) {
+    return n >= 2 && static_cast<unsigned char>(p[0]) == 0x1f && static_cast<unsigned char>(p[1]) == 0x8b;
+}
+// Whether this build reads gzip-compressed input (zlib was found).
+bool canInflate();
+
 // Reads an input stream block by block. The bytes of the current block are p..e; when
-// p reaches e, refill() fetches the next block.
+// p reaches e, refill() fetches the next block. A stream that starts with the gzip magic is
+// decompressed on the way (where zlib is built in; elsewhere it reads as a failed stream).
 class BlockReader {
 public:
     explicit BlockReader(std::istream& in, size_t blockSize = size_t(256) << 10);
+    ~BlockReader();
     // Fetches the next block; false at the end of the input or on a read error.
     bool refill();
     // At least one byte available (refilling when needed).
     bool more() { return p != e || refill(); }
     // The underlying stream failed (not merely ended), e.g. reading a directory.
     bool failed() const { return failed_; }
-    // Bytes consumed so far.
+    // Bytes consumed so far (after decompression).
     size_t consumed() const { return fetched_ - static_cast<size_t>(e - p); }
 
     const char* p = nullptr;
     const char* e = nullptr;
 
 private:
+    bool inflateMore();
+    struct Inflater;
     std::istream& in_;
     std::unique_ptr<char[]> buf_;
     size_t size_;
     size_t fetched_ = 0;
     bool failed_ = false;
+    std::unique_ptr<Inflater> inflater_;  // set once the stream showed the gzip magic
 };
 
 // Collects output in one buffer and hands it to the stream in large writes. After the

@@ -9,6 +9,11 @@
 
 #include "factbase/core.h"
 #include "factbase/limits.h"
+#include "formats/blockio.h"
+
+#ifdef VEXA_HAVE_ZLIB
+#include <zlib.h>
+#endif
 
 namespace {
 constexpr int notSpecial = -23;
@@ -35,7 +40,8 @@ public:
         token_.fileNum = next_.fileNum = fileNum_;
         std::error_code ec;
         if (!std::filesystem::is_directory(path, ec)) f_ = std::fopen(path.c_str(), "rb");
-        if (!f_) {
+        if (f_) openCompressed(path);
+        if (!isOpen()) {
             vx_.out << "***Error: Can't open TA file '" << path << "'\n";
             return false;
         }
@@ -46,9 +52,40 @@ public:
         return true;
     }
 
+    bool isOpen() const {
+#ifdef VEXA_HAVE_ZLIB
+        if (gz_) return true;
+#endif
+        return f_ != nullptr;
+    }
+
     void closeStream() {
+#ifdef VEXA_HAVE_ZLIB
+        if (gz_) gzclose(gz_);
+        gz_ = nullptr;
+#endif
         if (f_) std::fclose(f_);
         f_ = nullptr;
+    }
+
+    // A file that starts with the gzip magic is read through zlib; without zlib it reads as
+    // empty after one error line.
+    void openCompressed(const std::string& path) {
+        char magic[2];
+        const size_t n = std::fread(magic, 1, 2, f_);
+        std::rewind(f_);
+        if (!looksGzipped(magic, n)) return;
+#ifdef VEXA_HAVE_ZLIB
+        std::fclose(f_);
+        f_ = nullptr;
+        gz_ = gzopen(path.c_str(), "rb");
+        if (gz_) {
+            gzbuffer(gz_, blockSize);
+            return;
+        }
+#endif
+        vx_.out << "***Error: Cannot read the compressed TA file '" << path << "'\n";
+        ended_ = true;
     }
 
     // One step: the look-ahead becomes the token and a new look-ahead is read. Tokens are
@@ -142,8 +179,17 @@ private:
 
     bool moreChars() {
         if (bufPos_ < bufLen_) return true;
-        if (!f_ || ended_) return false;
-        bufLen_ = std::fread(buf_.get(), 1, blockSize, f_);
+        if (ended_) return false;
+#ifdef VEXA_HAVE_ZLIB
+        if (gz_) {
+            const int got = gzread(gz_, buf_.get(), static_cast<unsigned>(blockSize));
+            bufLen_ = got > 0 ? static_cast<size_t>(got) : 0;
+        } else
+#endif
+        {
+            if (!f_) return false;
+            bufLen_ = std::fread(buf_.get(), 1, blockSize, f_);
+        }
         bufPos_ = 0;
         if (bufLen_ == 0) ended_ = true;
         return bufLen_ > 0;
@@ -258,6 +304,9 @@ private:
     std::string pendingMsgs_;  // messages of the token being read
     bool opening_ = false;
     std::FILE* f_ = nullptr;
+#ifdef VEXA_HAVE_ZLIB
+    gzFile gz_ = nullptr;
+#endif
     std::unique_ptr<char[]> buf_;
     size_t bufPos_ = 0, bufLen_ = 0;
     bool ended_ = false;
