@@ -57,7 +57,9 @@ bool BlockReader::inflateMore() {
 }
 #else
 bool canInflate() { return false; }
-struct BlockReader::Inflater {};
+struct BlockReader::Inflater {
+    explicit Inflater(size_t) {}
+};
 bool BlockReader::inflateMore() {
     failed_ = true;
     return false;
