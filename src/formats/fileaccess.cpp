@@ -96,12 +96,31 @@ std::unique_ptr<std::ofstream> openReplacing(const std::string& fileName) {
     if (!f->is_open()) return nullptr;  // the destructor removes the temporary
     return f;
 }
-template <class Stream>
-std::unique_ptr<Stream> openWith(Core& vx, const std::string& fileName, const char* mode,
-                                 std::ios::openmode how) {
+// An appended file that is cut back to its old length when the append fails, so that no
+// partial line stays (regular files only; oldSize < 0 otherwise).
+class AppendingFile : public std::ofstream {
+public:
+    explicit AppendingFile(const std::string& path) : path_(path) {
+        struct stat st {};
+        if (::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) oldSize_ = st.st_size;
+    }
+    // False when the file could not be cut back.
+    bool cutBack() const { return oldSize_ < 0 || ::truncate(path_.c_str(), oldSize_) == 0; }
+
+private:
+    std::string path_;
+    off_t oldSize_ = -1;
+};
+
+void warnDoubleOpen(Core& vx, const std::string& fileName) {
     if (vx.files.lastFileName != noOpenFile)
         vx.out << "***Double open: " << vx.files.lastFileName << " then " << fileName << '\n';
-    auto f = std::make_unique<Stream>();
+}
+
+// Opens `f` on the file itself and records it; null after the failure message.
+template <class Stream>
+std::unique_ptr<Stream> openIn(Core& vx, std::unique_ptr<Stream> f, const std::string& fileName, const char* mode,
+                               std::ios::openmode how) {
     f->open(fileName, how);
     if (!f->is_open()) {
         vx.out << "*** Open '" << mode << "' fails for '" << fileName << "'\n";
@@ -111,14 +130,21 @@ std::unique_ptr<Stream> openWith(Core& vx, const std::string& fileName, const ch
     return f;
 }
 
+template <class Stream>
+std::unique_ptr<Stream> openWith(Core& vx, const std::string& fileName, const char* mode,
+                                 std::ios::openmode how) {
+    warnDoubleOpen(vx, fileName);
+    return openIn(vx, std::make_unique<Stream>(), fileName, mode, how);
+}
+
 std::unique_ptr<std::ofstream> openForReplace(Core& vx, const std::string& fileName, const char* mode) {
+    warnDoubleOpen(vx, fileName);
     if (auto f = openReplacing(fileName)) {
-        if (vx.files.lastFileName != noOpenFile)
-            vx.out << "***Double open: " << vx.files.lastFileName << " then " << fileName << '\n';
         vx.files.lastFileName = fileName;
         return f;
     }
-    return openWith<std::ofstream>(vx, fileName, mode, std::ios::out | std::ios::trunc | std::ios::binary);
+    return openIn(vx, std::make_unique<std::ofstream>(), fileName, mode,
+                  std::ios::out | std::ios::trunc | std::ios::binary);
 }
 
 void noteClose(Core& vx, const std::string& fileName) {
@@ -142,7 +168,9 @@ std::unique_ptr<std::ofstream> openForWrite(Core& vx, const std::string& fileNam
     return openForReplace(vx, fileName, "write");
 }
 std::unique_ptr<std::ofstream> openForAppend(Core& vx, const std::string& fileName) {
-    return openWith<std::ofstream>(vx, fileName, "append", std::ios::out | std::ios::app | std::ios::binary);
+    warnDoubleOpen(vx, fileName);
+    std::unique_ptr<std::ofstream> f = std::make_unique<AppendingFile>(fileName);
+    return openIn(vx, std::move(f), fileName, "append", std::ios::out | std::ios::app | std::ios::binary);
 }
 
 void closeFile(Core& vx, std::ifstream& f, const std::string& fileName) {
@@ -157,5 +185,7 @@ bool closeFile(Core& vx, std::ofstream& f, const std::string& fileName) {
     f.close();
     ok = ok && !f.fail();
     if (auto* r = dynamic_cast<ReplacingFile*>(&f)) ok = r->commit(ok);
+    if (auto* a = dynamic_cast<AppendingFile*>(&f); a && !ok && !a->cutBack())
+        vx.out << "***Error: Could not cut file '" << fileName << "' back to its old length\n";
     return ok;
 }

@@ -10,6 +10,7 @@ struct Core;
 // Each returns nullptr when the open fails (after printing the failure message).
 std::unique_ptr<std::ifstream> openForGet(Core& vx, const std::string& fileName);   // text input
 std::unique_ptr<std::ifstream> openForRead(Core& vx, const std::string& fileName);  // raw input
+// Append cuts a regular file back to its old length when the append fails.
 // Put and write replace a regular file only when it is closed whole: the bytes go to a temporary
 // file beside it, which closeFile flushes to stable storage and renames over the target (its
 // permissions kept). A failed or interrupted writer leaves the old file untouched and no

@@ -11,9 +11,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "factbase/limits.h"
 #include "factbase/progress.h"
 #include "formats/blockio.h"
@@ -426,14 +423,9 @@ void putdb(Core& vx, const std::string& fileName) {
 
 void relToFile(Core& vx, std::string_view relWord, const std::string& fileName, bool append) {
     const int rel = vx.names.nameNum(relWord);
-    // An append that fails is cut back to the file's old length, so no partial line stays.
-    struct stat before {};
-    const bool cutBack = append && ::stat(fileName.c_str(), &before) == 0 && S_ISREG(before.st_mode);
     auto f = append ? openForAppend(vx, fileName) : openForPut(vx, fileName);
     if (!f) return;
-    bool ok;
-    {
-        BufferedWriter w(*f);
+    const bool ok = writeBuffered(vx, *f, fileName, [&](BufferedWriter& w) {
         const TupleStore& db = vx.db;
         for (int i : relPositions(vx, rel)) {
             w.put(relWord);
@@ -443,12 +435,6 @@ void relToFile(Core& vx, std::string_view relWord, const std::string& fileName, 
             w.put(vx.names.numName(db.DBTrg[i]));
             w.put('\n');
         }
-        ok = w.flush();
-    }
-    ok = closeFile(vx, *f, fileName) && ok;
-    if (!ok) {
-        if (cutBack && ::truncate(fileName.c_str(), before.st_size) != 0)
-            vx.out << "***Error: Could not cut file '" << fileName << "' back to its old length\n";
-        reportWriteFailure(vx, fileName);
-    }
+    });
+    if (!ok) reportWriteFailure(vx, fileName);
 }
