@@ -423,6 +423,11 @@ void putdb(Core& vx, const std::string& fileName) {
 
 void relToFile(Core& vx, std::string_view relWord, const std::string& fileName, bool append) {
     const int rel = vx.names.nameNum(relWord);
+    // A misspelt relation must not empty a good file: replacing refuses, appending adds nothing.
+    if (!append && !isRelNum(vx, rel)) {
+        vx.out << "***Sorry, " << relWord << " is not a relation in 'relToFile'\n";
+        return;
+    }
     auto f = append ? openForAppend(vx, fileName) : openForPut(vx, fileName);
     if (!f) return;
     const bool ok = writeBuffered(vx, *f, fileName, [&](BufferedWriter& w) {

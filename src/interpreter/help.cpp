@@ -5,6 +5,7 @@
 #include "formats/fileaccess.h"
 #include "formats/listfiles.h"
 #include "interpreter/commands.h"
+#include "interpreter/lineedit.h"
 #include "factbase/limits.h"
 
 namespace {
@@ -322,9 +323,20 @@ void putSection(std::ostream& os, int no) {
     for (const auto& line : sectionLines(no)) os << line << '\n';
 }
 
-// One answer line from standard input; false at its end. Output is flushed first so the
-// question is on the screen, also when the `?` came from a script.
-bool readAnswer(Session& vx, std::string& answer) {
+// Asks the question and reads one answer line from standard input; false at its end. Output
+// is flushed first so the question is on the screen, also when the `?` came from a script.
+// On a terminal the answer is read like a command line (the editor shows the question as its
+// prompt), so Ctrl-C cancels the question as it cancels any running command.
+bool readAnswer(Session& vx, const char* question, std::string& answer) {
+    if (vx.lineEditor) {
+        vx.out.flush();
+        switch (vx.lineEditor->readLine(question, answer, false)) {
+            case LineEditor::Read::Line: return true;
+            case LineEditor::Read::End: return false;
+            case LineEditor::Read::Interrupted: throwInterrupted();
+        }
+    }
+    vx.out << question;
     vx.out.flush();
     if (!std::getline(vx.in, answer)) return false;
     if (!answer.empty() && answer.back() == '\r') answer.pop_back();
@@ -349,9 +361,8 @@ bool readChoice(const std::string& answer, long long& choice) {
 }
 
 void putAllOfHelpToFile(Session& vx) {
-    vx.out << "Give name of file to receive help info: ";
     std::string name;
-    if (!readAnswer(vx, name)) {
+    if (!readAnswer(vx, "Give name of file to receive help info: ", name)) {
         vx.out << "\nExiting from Help\n";
         return;
     }
@@ -379,10 +390,9 @@ void putAllOfHelpToFile(Session& vx) {
 bool cmdHelp(Session& vx, LoopCtx&) {
     vx.out << "Welcome to 'help' for VEXA.\n";
     for (const char* line : menu) vx.out << line << '\n';
-    vx.out << "Type number: ";
     std::string answer;
     long long choice = -1;
-    const bool answered = readAnswer(vx, answer);
+    const bool answered = readAnswer(vx, "Type number: ", answer);
     // No answer, or one that is not a number, leaves the help like 16 does.
     if (!answered || !readChoice(answer, choice)) choice = -1;
     vx.out << '\n';

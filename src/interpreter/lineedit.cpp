@@ -181,7 +181,7 @@ class PlainTerminal : public LineEditor {
 public:
     explicit PlainTerminal(Session& vx) : vx_(vx) {}
     bool editing() const override { return false; }
-    Read readLine(const char* prompt, std::string& line) override {
+    Read readLine(const char* prompt, std::string& line, bool) override {
         vx_.out << prompt;
         vx_.out.flush();
         line.clear();
@@ -242,7 +242,7 @@ public:
     }
     bool editing() const override { return true; }
 
-    Read readLine(const char* prompt, std::string& line) override {
+    Read readLine(const char* prompt, std::string& line, bool remember) override {
         prompt_ = prompt;
         int count = 0;
         errno = 0;
@@ -258,7 +258,7 @@ public:
         }
         line = s;
         if (!line.empty() && line.back() == '\n') line.pop_back();
-        if (line.find_first_not_of(" \t") != std::string::npos) {
+        if (remember && line.find_first_not_of(" \t") != std::string::npos) {
             HistEvent ev;
             history(hist_, &ev, H_ENTER, line.c_str());
             // Saved at once: a run may end by a fatal stop that skips every destructor.

@@ -18,7 +18,8 @@ public:
     virtual ~LineEditor() = default;
     // Shows the prompt and reads one physical line (without its line end). Interrupted: Ctrl-C
     // was pressed; the partial line is dropped. End: Ctrl-D on an empty line or end of input.
-    virtual Read readLine(const char* prompt, std::string& line) = 0;
+    // Answers to a command's questions (`remember` false) stay out of the history.
+    virtual Read readLine(const char* prompt, std::string& line, bool remember = true) = 0;
     // Whether lines are edited (and the prompt written) by the editing library.
     virtual bool editing() const = 0;
     // "libedit" when built with the editing library, else "none".

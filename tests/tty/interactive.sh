@@ -146,6 +146,16 @@ keys 'exec "endless.vx"' Enter
 sleep 0.5
 keys C-c
 wait_count '***Interrupted' 4
+# Ctrl-C at the help's file-name question cancels it like any other line.
+keys '?' Enter
+wait_for 'Type number:'
+keys '15' Enter
+wait_for 'Give name of file to receive help info:'
+keys 'help.txt' C-c
+wait_count '***Interrupted' 5
+keys 'dbsize' Enter
+wait_count 'Size of data base (may contain duplicates) is: 3003' 3
+if [ -e help.txt ]; then echo "--- the cancelled help wrote its file"; fail=1; fi
 keys 'quit' Enter
 wait_for 'Vexa done.'
 

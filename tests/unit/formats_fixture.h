@@ -53,6 +53,7 @@ protected:
     int add(const std::string& rel, const std::string& src, const std::string& trg) {
         const int r = vx.names.nameNum(rel), s = vx.names.nameNum(src), t = vx.names.nameNum(trg);
         insertDB(vx, s, r, t);
+        registerRelation(vx, r);  // as a load would
         return vx.db.DBSize;
     }
 

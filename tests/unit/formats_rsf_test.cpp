@@ -198,10 +198,13 @@ TEST_F(FormatsTest, RelationFiles) {
     add("r", "d", "e");
     relToFile(vx, "r", path("r.txt"), false);
     relToFile(vx, "r", path("r.txt"), true);
-    relToFile(vx, "none", path("none.txt"), false);
     EXPECT_EQ(readFile("r.txt"), "r a b c\nr d e\nr a b c\nr d e\n");
-    EXPECT_EQ(readFile("none.txt"), "");
     EXPECT_EQ(takeOutput(), "");
+    // A name that is no relation (a typo) leaves a good file alone; appending it adds nothing.
+    relToFile(vx, "rr", path("r.txt"), false);
+    relToFile(vx, "rr", path("r.txt"), true);
+    EXPECT_EQ(readFile("r.txt"), "r a b c\nr d e\nr a b c\nr d e\n");
+    EXPECT_EQ(takeOutput(), "***Sorry, rr is not a relation in 'relToFile'\n");
 }
 
 }  // namespace
