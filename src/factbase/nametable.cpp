@@ -122,6 +122,39 @@ void NameTable::increaseNames() {
 
 void NameTable::resetNameTab() { clearAll(); }
 
+void NameTable::truncate(int keep, int maxNames) {
+    if (keep < 0) keep = 0;
+    const size_t kept = static_cast<size_t>(keep);
+    for (size_t n = static_cast<size_t>(count_); n > kept; --n) {
+        const uint64_t addr = addrs_[n];
+        const char* t = textAt(addr);
+        size_t i = hashText(std::string_view(t, lenOf(t))) & mask_;
+        while ((slots_[i] >> 16) != addr) i = (i + 1) & mask_;
+        // Deletion from linear probing: later entries of the run move back into the hole
+        // unless the hole lies before their home slot.
+        for (size_t j = (i + 1) & mask_; slots_[j] != 0; j = (j + 1) & mask_) {
+            const char* u = textAt(slots_[j] >> 16);
+            const size_t home = hashText(std::string_view(u, lenOf(u))) & mask_;
+            const bool stays = i <= j ? (i < home && home <= j) : (i < home || home <= j);
+            if (stays) continue;
+            slots_[i] = slots_[j];
+            i = j;
+        }
+        slots_[i] = 0;
+    }
+    if (kept < static_cast<size_t>(count_)) {
+        // The arena is cut back to where the first forgotten name began.
+        const uint64_t first = addrs_[kept + 1] - kHeader;
+        const size_t chunk = first >> kChunkBits;
+        chunks_.resize(chunk + 1);
+        chunkSize_ = chunks_.back().capacity();
+        chunkUsed_ = first & ((uint64_t(1) << kChunkBits) - 1);
+        addrs_.resize(kept + 1);
+        count_ = keep;
+    }
+    maxNames_ = maxNames;
+}
+
 void NameTable::loadNames(const std::vector<std::string>& texts) {
     while (maxNames_ < static_cast<int>(texts.size())) increaseNames();
     clearAll();

@@ -91,6 +91,10 @@ public:
 
     // Takes over the announced capacity of another table (a stand-in keeps announcing alike).
     void adoptCapacity(const NameTable& o) { maxNames_ = o.maxNames_; }
+    // Forgets the names numbered above `keep` (a load that failed half-way) and returns the
+    // announced capacity to `maxNames`; costs the names forgotten, not the table.
+    void truncate(int keep, int maxNames);
+    int announcedCapacity() const { return maxNames_; }
 
     // Where the growth announcements go.
     std::ostream* out = nullptr;

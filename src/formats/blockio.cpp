@@ -3,6 +3,7 @@
 #include "factbase/core.h"
 #include "formats/blockio.h"
 
+#include <algorithm>
 #include <cstring>
 
 #ifdef VEXA_HAVE_ZLIB
@@ -21,10 +22,10 @@ struct BlockReader::Inflater {
     bool ended = false;  // the last member ended and no bytes follow
 };
 
-bool BlockReader::inflateMore() {
+size_t BlockReader::inflateMore() {
     Inflater& z = *inflater_;
     z_stream& zs = z.zs;
-    zs.next_out = reinterpret_cast<Bytef*>(buf_.get());
+    zs.next_out = reinterpret_cast<Bytef*>(base());
     zs.avail_out = static_cast<uInt>(size_);
     while (zs.avail_out == size_ && !z.ended) {
         if (zs.avail_in == 0) {
@@ -50,55 +51,115 @@ bool BlockReader::inflateMore() {
             break;
         }
     }
-    const size_t produced = size_ - zs.avail_out;
-    e = buf_.get() + produced;
-    fetched_ += produced;
-    return produced > 0;
+    return size_ - zs.avail_out;
 }
 #else
 bool canInflate() { return false; }
 struct BlockReader::Inflater {
     explicit Inflater(size_t) {}
 };
-bool BlockReader::inflateMore() {
+size_t BlockReader::inflateMore() {
     failed_ = true;
-    return false;
+    return 0;
 }
 #endif
 
+Looks looksAt(const char* p, size_t n) {
+    const size_t head = std::min<size_t>(n, 4096);
+    if (std::count(p, p + head, '\0') < 4) return Looks::Text;
+    return n >= 4 && std::memcmp(p, "#TA#", 4) == 0 ? Looks::Dump : Looks::Binary;
+}
+
+void refuseBinary(Core& vx, const std::string& fileName, Looks what) {
+    if (what == Looks::Dump)
+        vx.out << "***Error: File '" << fileName << "' is a dump written by writedb; read it with readdb\n";
+    else
+        vx.out << "***Error: File '" << fileName << "' looks binary (NUL bytes), not text; nothing was read\n";
+}
+
+void reportReadFailure(Core& vx, const std::string& fileName) {
+    vx.out << "***Error: Could not read all of file '" << fileName << "'; nothing was loaded\n";
+}
+
 BlockReader::BlockReader(std::istream& in, size_t blockSize)
-    : in_(in), buf_(new char[blockSize]), size_(blockSize) {
-    p = e = buf_.get();
+    : in_(in), buf_(new char[blockSize + 1]), size_(blockSize) {
+    p = e = base();
 }
 
 BlockReader::~BlockReader() = default;
 
 bool BlockReader::refill() {
-    p = e = buf_.get();
-    if (failed_) return false;
+    for (;;) {
+        p = e = base();
+        const size_t got = fetch();
+        if (got == 0) {
+            // A carriage return that ended the last block was no line end after all.
+            if (!heldCR_) return false;
+            heldCR_ = false;
+            buf_[0] = '\r';
+            p = buf_.get();
+            fetched_ += 1;
+            return true;
+        }
+        e = base() + got;
+        foldLineEnds();
+        fetched_ += static_cast<size_t>(e - p);
+        if (p != e) return true;  // else the block was only a held carriage return
+    }
+}
+
+size_t BlockReader::fetch() {
+    if (failed_) return 0;
     if (inflater_) return inflateMore();
-    if (!in_) return false;
-    in_.read(buf_.get(), static_cast<std::streamsize>(size_));
+    if (!in_) return 0;
+    in_.read(base(), static_cast<std::streamsize>(size_));
     const auto got = in_.gcount();
     if (in_.bad()) failed_ = true;
-    if (got <= 0) return false;
-    if (fetched_ == 0 && looksGzipped(buf_.get(), static_cast<size_t>(got))) {
+    if (got <= 0) return 0;
+    if (fetched_ == 0 && !heldCR_ && looksGzipped(base(), static_cast<size_t>(got))) {
         // The block read so far becomes the first compressed input.
         inflater_ = std::make_unique<Inflater>(size_);
 #ifdef VEXA_HAVE_ZLIB
-        std::memcpy(inflater_->in.get(), buf_.get(), static_cast<size_t>(got));
+        std::memcpy(inflater_->in.get(), base(), static_cast<size_t>(got));
         inflater_->zs.next_in = reinterpret_cast<Bytef*>(inflater_->in.get());
         inflater_->zs.avail_in = static_cast<uInt>(got);
         if (inflateInit2(&inflater_->zs, 16 + MAX_WBITS) != Z_OK) {
             failed_ = true;
-            return false;
+            return 0;
         }
 #endif
         return inflateMore();
     }
-    e = buf_.get() + got;
-    fetched_ += static_cast<size_t>(got);
-    return true;
+    return static_cast<size_t>(got);
+}
+
+void BlockReader::foldLineEnds() {
+    if (heldCR_) {
+        heldCR_ = false;
+        if (*p != '\n') {
+            buf_[0] = '\r';  // the byte before base() is kept free for it
+            p = buf_.get();
+        }
+    }
+    char* w = static_cast<char*>(std::memchr(buf_.get() + (p - buf_.get()), '\r', static_cast<size_t>(e - p)));
+    if (!w) return;
+    // Each CR LF becomes LF; a lone CR stays. A CR at the block's end waits for the next byte.
+    const char* r = w;
+    while (r < e) {
+        if (*r == '\r') {
+            if (r + 1 == e) {
+                heldCR_ = true;
+                ++r;
+                continue;
+            }
+            if (r[1] == '\n') {
+                ++r;
+                continue;
+            }
+        }
+        *w++ = *r++;
+    }
+    e = w;
 }
 
 BufferedWriter::BufferedWriter(std::ostream& os, size_t capacity) : os_(os), cap_(capacity) {

@@ -18,9 +18,19 @@ inline bool looksGzipped(const char* p, size_t n) {
 // Whether this build reads gzip-compressed input (zlib was found).
 bool canInflate();
 
-// Reads an input stream block by block. The bytes of the current block are p..e; when
-// p reaches e, refill() fetches the next block. A stream that starts with the gzip magic is
+// What the first bytes of an input look like: text, or plainly binary (NUL bytes at several
+// places, where a text file holds at most a stray one), or a dump written by writedb.
+enum class Looks { Text, Binary, Dump };
+Looks looksAt(const char* p, size_t n);
+// Refuses a binary input of a text reader with one line naming the file and what it is.
+void refuseBinary(Core& vx, const std::string& fileName, Looks what);
+// The one line of a load whose file could not be read to its end; nothing was loaded.
+void reportReadFailure(Core& vx, const std::string& fileName);
+
+// Reads a text stream block by block. The bytes of the current block are p..e; when p
+// reaches e, refill() fetches the next block. A stream that starts with the gzip magic is
 // decompressed on the way (where zlib is built in; elsewhere it reads as a failed stream).
+// Every CR LF reads as LF, so a file saved on Windows gives the same names; a lone CR stays.
 class BlockReader {
 public:
     explicit BlockReader(std::istream& in, size_t blockSize = size_t(256) << 10);
@@ -38,13 +48,18 @@ public:
     const char* e = nullptr;
 
 private:
-    bool inflateMore();
+    char* base() { return buf_.get() + 1; }
+    // Bytes read into base() (decompressed); 0 at the end or on an error.
+    size_t fetch();
+    size_t inflateMore();
+    void foldLineEnds();
     struct Inflater;
     std::istream& in_;
-    std::unique_ptr<char[]> buf_;
+    std::unique_ptr<char[]> buf_;  // one byte before the block for a held-back CR
     size_t size_;
     size_t fetched_ = 0;
     bool failed_ = false;
+    bool heldCR_ = false;
     std::unique_ptr<Inflater> inflater_;  // set once the stream showed the gzip magic
 };
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "factbase/core.h"
+#include "factbase/loadcheckpoint.h"
 #include "formats/blockio.h"
 #include "formats/fileaccess.h"
 #include "factbase/limits.h"
@@ -12,11 +13,19 @@ void reportWriteFailure(Core& vx, const std::string& fileName) {
     vx.out << "***Error: Could not write file '" << fileName << "'\n";
 }
 
-bool fileToList(Core& vx, const std::string& fileName, std::vector<int>& words, size_t capacity) {
+ListRead fileToList(Core& vx, const std::string& fileName, std::vector<int>& words, size_t capacity) {
     words.clear();
     auto f = openForGet(vx, fileName);
-    if (!f) return false;
+    if (!f) return ListRead::NotOpened;
     BlockReader r(*f);
+    if (r.more()) {
+        if (const Looks looks = looksAt(r.p, static_cast<size_t>(r.e - r.p)); looks != Looks::Text) {
+            closeFile(vx, *f, fileName);
+            refuseBinary(vx, fileName, looks);
+            return ListRead::Failed;
+        }
+    }
+    LoadCheckpoint checkpoint(vx);
     std::string line;
     long lineNo = 0;
     bool overflow = false;
@@ -46,15 +55,18 @@ bool fileToList(Core& vx, const std::string& fileName, std::vector<int>& words, 
     const bool failed = r.failed();
     closeFile(vx, *f, fileName);
     if (failed) {
-        vx.out << "***Error: Could not read file '" << fileName << "'\n";
-        return false;
+        words.clear();
+        checkpoint.restore();
+        reportReadFailure(vx, fileName);
+        return ListRead::Failed;
     }
+    checkpoint.keep();
     if (overflow) {
         vx.out << "***Warning: File '" << fileName << "' has more than " << capacity
                << " lines; keeping the first " << capacity << '\n';
         vx.limitHint();
     }
-    return true;
+    return ListRead::Ok;
 }
 
 WriteResult listToFile(Core& vx, const std::vector<int>& words, const std::string& fileName) {

@@ -5,11 +5,13 @@
 
 struct Core;
 
+enum class ListRead { Ok, NotOpened, Failed };
 // Reads the file's lines as names (interned, file order, repeats kept) into `words`,
 // keeping at most `capacity` of them; a longer file keeps the first `capacity` lines and
-// gets a warning. Returns false when the file could not be opened or read (the message
-// is printed); `words` then holds what was read before the failure.
-bool fileToList(Core& vx, const std::string& fileName, std::vector<int>& words, size_t capacity);
+// gets a warning. NotOpened: the open helper's message was printed. Failed: the file is
+// binary or could not be read to its end; one line says so, `words` is empty and the
+// names read are forgotten again.
+ListRead fileToList(Core& vx, const std::string& fileName, std::vector<int>& words, size_t capacity);
 
 enum class WriteResult { Ok, OpenFailed, WriteFailed };
 

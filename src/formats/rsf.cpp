@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "factbase/limits.h"
+#include "factbase/loadcheckpoint.h"
 #include "factbase/progress.h"
 #include "formats/blockio.h"
 #include "formats/interncache.h"
@@ -308,7 +309,8 @@ void internBatch(Core& vx, const TripleBatch& b, InternCache& cache, long& count
 bool needsQuotes(std::string_view s) {
     if (s.empty() || s[0] == '"') return true;
     for (char c : s)
-        if (c == ' ' || c == '\t' || c == '\n' || c == '\f') return true;
+        // A carriage return too: one before a line end would read as part of the line end.
+        if (c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r') return true;
     return false;
 }
 
@@ -350,8 +352,15 @@ void getdb(Core& vx, const std::string& fileName, bool gettingDB) {
         vx.out << "***Error: Could not read file '" << fileName << "'\n";
         return;
     }
+    if (const Looks looks = looksAt(r.p, static_cast<size_t>(r.e - r.p)); looks != Looks::Text) {
+        closeFile(vx, *f, fileName);
+        refuseBinary(vx, fileName, looks);
+        return;
+    }
+    // Built to the side: the load stands only once the file was read to its end.
+    LoadCheckpoint checkpoint(vx);
     if (gettingDB) {
-        emptyTuples(vx);
+        checkpoint.emptyTuples();
         whereStart = 0;
     }
     RsfScanner sc(r);
@@ -377,10 +386,15 @@ void getdb(Core& vx, const std::string& fileName, bool gettingDB) {
     }
     const bool failed = r.failed();
     closeFile(vx, *f, fileName);
-    if (failed) vx.out << "***Error: Could not read all of file '" << fileName << "'\n";
+    if (failed) {
+        checkpoint.restore();
+        reportReadFailure(vx, fileName);
+        return;
+    }
     vx.out << "Read " << count << " tuples into DB from file " << fileName << '\n';
     vx.out << "   DB size is " << vx.db.DBSize << '\n';
     findRelationNames(vx, whereStart);
+    checkpoint.keep();
 }
 
 void putdb(Core& vx, const std::string& fileName) {

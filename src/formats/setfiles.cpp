@@ -10,7 +10,8 @@
 
 void getset(Core& vx, std::string_view setName, const SetFilePath& where) {
     std::vector<int> words;
-    fileToList(vx, where.path, words, listCapacity(vx));
+    // A file that opens but cannot be read whole (or is binary) leaves the set as it was.
+    if (fileToList(vx, where.path, words, listCapacity(vx)) == ListRead::Failed) return;
     // Every line enters the set, repeats included, in file order.
     SetPtr s = newEmptySet();
     s->assign(words);

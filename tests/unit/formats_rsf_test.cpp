@@ -30,7 +30,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TokenCase{"SpreadOverLines", "spread over lines", "r\na\n\nb\n", {{"r", "a", "b"}}},
         TokenCase{"TwoTriplesOnALine", "two triples on a line", "r a b r c d", {{"r", "a", "b"}, {"r", "c", "d"}}},
-        TokenCase{"TabAndFormFeedSeparate", "tab and form feed separate; CR belongs to the name", "r\ta\fb\r\n", {{"r", "a", "b\r"}}},
+        TokenCase{"TabAndFormFeedSeparate", "tab and form feed separate; CR LF ends a line", "r\ta\fb\r\n", {{"r", "a", "b"}}},
+        TokenCase{"LoneCarriageReturn", "a CR not before LF belongs to the name", "r a\rb c\r\r\n", {{"r", "a\rb", "c\r"}}},
         TokenCase{"QuotesAndCaretsInAWord", "quotes and carets inside a word are ordinary", "r a\"b c^d\\", {{"r", "a\"b", "c^d\\"}}},
         TokenCase{"QuotedBlankAndEmptyName", "quoted name with blank and empty name", "\"in c\" \"\" x", {{"in c", "", "x"}}},
         TokenCase{"QuotedNameThenWord", "quoted name followed directly by a word", "r \"a b\"c d", {{"r", "a b", "c"}}},

@@ -20,13 +20,14 @@ TEST_F(FormatsTest, ListFileLinesAreNames) {
     } cases[] = {
         {"", {}},
         {"\n", {""}},
-        {"a b\n\"q\" \t\r\nlast", {"a b", "\"q\" \t\r", "last"}},
+        {"a b\n\"q\" \t\r\nlast", {"a b", "\"q\" \t", "last"}},  // CR LF ends a line
+        {"a\rb\r\r\n", {"a\rb\r"}},
         {"x\nx\ny\n", {"x", "x", "y"}},
     };
     for (const Case& c : cases) {
         writeFile("l.txt", c.file);
         std::vector<int> got;
-        EXPECT_TRUE(fileToList(vx, path("l.txt"), got, 50000));
+        EXPECT_EQ(fileToList(vx, path("l.txt"), got, 50000), ListRead::Ok);
         EXPECT_EQ(texts(vx, got), c.want);
     }
     EXPECT_EQ(takeOutput(), "");
