@@ -7,6 +7,7 @@
 #include "factbase/interrupt.h"
 
 volatile std::sig_atomic_t interruptState = 0;
+volatile std::sig_atomic_t stopSignal = 0;
 
 void throwInterrupted() {
     interruptState = interruptArmed;  // consumed: unwinding must not throw again

@@ -71,7 +71,7 @@ namespace ta {
 // Files open at once through INCLUDE, the main file counted; deeper includes are refused.
 constexpr int maxFiles = 40;
 // Characters of one line of a TA file; a longer line ends the reading of its file.
-constexpr size_t maxLineLength = 764;
+
 // Characters of the edge name "[_R,_S,_T_]" that stands for a tuple used as an entity.
 constexpr size_t maxEdgeName = 255;
 }  // namespace ta

@@ -70,12 +70,13 @@ Looks looksAt(const char* p, size_t n) {
     return n >= 4 && std::memcmp(p, "#TA#", 4) == 0 ? Looks::Dump : Looks::Binary;
 }
 
-void refuseBinary(Core& vx, const std::string& fileName, Looks what) {
+std::string binaryRefusal(const std::string& fileName, Looks what) {
     if (what == Looks::Dump)
-        vx.out << "***Error: File '" << fileName << "' is a dump written by writedb; read it with readdb\n";
-    else
-        vx.out << "***Error: File '" << fileName << "' looks binary (NUL bytes), not text; nothing was read\n";
+        return "***Error: File '" + fileName + "' is a dump written by writedb; read it with readdb\n";
+    return "***Error: File '" + fileName + "' looks binary (NUL bytes), not text; nothing was read\n";
 }
+
+void refuseBinary(Core& vx, const std::string& fileName, Looks what) { vx.out << binaryRefusal(fileName, what); }
 
 void reportReadFailure(Core& vx, const std::string& fileName) {
     vx.out << "***Error: Could not read all of file '" << fileName << "'; nothing was loaded\n";

@@ -378,7 +378,7 @@ void getdb(Core& vx, const std::string& fileName, bool gettingDB) {
         if (stop == Stop::Fault) {
             reportFault(vx, batch.fault, batch.escape, fileName, batch.faultLine);
         } else if (stop == Stop::UnexpectedEof) {
-            vx.out << "***Unexpected EOF\n";
+            if (!r.failed()) vx.out << "***Unexpected EOF\n";  // else the read failure says it
             break;
         } else if (stop == Stop::Eof) {
             break;

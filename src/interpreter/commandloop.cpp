@@ -332,11 +332,13 @@ int runSession(Session& vx, int argc, char** argv) {
         vx.lineEditor = editor.get();
         if (editor) installInterruptHandler();
         Params none;
-        for (;;) {
-            const LoopEnd ending = commandLoop(vx, interactiveStream, none, words);
-            if (ending.kind == Ending::EndOfInput || ending.kind == Ending::Quit) break;
-            vx.out << "***Interactive Vexa: Ignoring extra '" << ending << "'\n";
-        }
+        runUntilStopped(vx, editor != nullptr, [&] {
+            for (;;) {
+                const LoopEnd ending = commandLoop(vx, interactiveStream, none, words);
+                if (ending.kind == Ending::EndOfInput || ending.kind == Ending::Quit) break;
+                vx.out << "***Interactive Vexa: Ignoring extra '" << ending << "'\n";
+            }
+        });
         vx.lineEditor = nullptr;
     } else {
         const std::string fileName = argv[1];
@@ -350,7 +352,9 @@ int runSession(Session& vx, int argc, char** argv) {
         for (const auto& p : params) vx.out << " '" << p << "'";
         vx.out << '\n';
         // A nightly job must be able to tell that its script never ran.
-        if (execVexaFile(vx, fileName, params) == Ending::NotOpened) vx.exitStatus = 1;
+        runUntilStopped(vx, false, [&] {
+            if (execVexaFile(vx, fileName, params) == Ending::NotOpened) vx.exitStatus = 1;
+        });
     }
     vx.out << "Vexa done.  Start time " << time1 << ", finish time " << timeOfDay() << '\n';
     vx.out.flush();

@@ -7,7 +7,32 @@
 
 namespace {
 extern "C" void onSigint(int) { interruptState = interruptState | interruptPressed; }
+extern "C" void onStopSignal(int sig) {
+    stopSignal = sig;
+    interruptState = interruptState | interruptPressed;
+}
+
+void handle(int sig, void (*handler)(int)) {
+    struct sigaction sa {};
+    sa.sa_handler = handler;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;  // no SA_RESTART: a blocked read returns
+    sigaction(sig, &sa, nullptr);
+}
 }  // namespace
+
+void installStopHandlers(bool terminal) {
+    handle(SIGTERM, onStopSignal);
+    handle(SIGHUP, onStopSignal);
+    if (!terminal) handle(SIGINT, onStopSignal);
+}
+
+void reportStop(Session& vx) {
+    const int sig = stopSignal ? static_cast<int>(stopSignal) : SIGINT;
+    const char* name = sig == SIGTERM ? "SIGTERM" : sig == SIGHUP ? "SIGHUP" : "SIGINT";
+    vx.out << "***Stopped by " << name << '\n';
+    vx.exitStatus = 128 + sig;
+}
 
 void installInterruptHandler() {
     struct sigaction sa {};

@@ -11,6 +11,17 @@ void installInterruptHandler();
 // Consumes a Ctrl-C pressed while no command ran (at the prompt); tells whether there was one.
 bool takeInterruptAtPrompt();
 
+// Every run: SIGTERM and SIGHUP (and SIGINT, unless `terminal` keeps Ctrl-C for the running
+// command) stop the whole run at its next check. A run without a terminal is armed for the
+// whole of it, so that the check comes soon; a write under way is abandoned on the way out,
+// its temporary removed and the old file kept.
+void installStopHandlers(bool terminal);
+// Runs the session; a stop signal ends it here with one line naming the signal, and the
+// exit status becomes 128 + the signal's number.
+template <class F>
+void runUntilStopped(Session& vx, bool terminal, F&& run);
+void reportStop(Session& vx);
+
 void journalBegin(Session& vx);
 void journalCommit(Session& vx);
 // Undoes the interrupted command, resets the interpreter's own bookkeeping of it and prints
@@ -26,8 +37,21 @@ bool runInterruptible(Session& vx, F&& command) {
         command();
     } catch (const Interrupted&) {
         journalRollback(vx);
+        if (stopSignal) throw;  // the whole session ends
         return false;
     }
     journalCommit(vx);
     return true;
+}
+
+template <class F>
+void runUntilStopped(Session& vx, bool terminal, F&& run) {
+    installStopHandlers(terminal);
+    if (!terminal) interruptState = interruptArmed;
+    try {
+        run();
+    } catch (const Interrupted&) {
+        reportStop(vx);
+    }
+    interruptState = 0;
 }

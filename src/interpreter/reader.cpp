@@ -56,7 +56,7 @@ bool collectCommandLine(Session& vx, int commandFileNo, std::string& line) {
             if (got == Got::Interrupted) {
                 // Inside a running statement Ctrl-C stops the statement; at the prompt it
                 // only drops the line typed so far.
-                if (interruptState & interruptArmed) throwInterrupted();
+                if ((interruptState & interruptArmed) || stopSignal) throwInterrupted();
                 takeInterruptAtPrompt();
                 line.clear();
                 continue;

@@ -62,6 +62,29 @@ TEST(NameTable, LoadNamesGrowsStepwise) {
     EXPECT_EQ(f.vx.names.nameNum("x24999"), 25000);
 }
 
+TEST(NameTable, TruncateForgetsTheNewestNames) {
+    // Enough names for several rehashes and arena chunks, cut back at points that leave long
+    // probe runs behind; what stays is found under its number, what went is gone, and new
+    // names take the numbers again.
+    for (int keep : {0, 1, 777, 40000, 99999}) {
+        NameTable t;
+        const int before = t.announcedCapacity();
+        for (int i = 1; i <= 100000; ++i) ASSERT_EQ(t.nameNum("name-" + std::to_string(i) + std::string(i % 300, 'x')), i);
+        t.truncate(keep, before);
+        EXPECT_EQ(t.nameCount(), keep);
+        EXPECT_EQ(t.announcedCapacity(), before);
+        for (int i = 1; i <= 100000; i += 7) {
+            const std::string text = "name-" + std::to_string(i) + std::string(i % 300, 'x');
+            EXPECT_EQ(t.find(text), i <= keep ? i : 0) << "keep " << keep << ", name " << i;
+        }
+        EXPECT_EQ(t.nameNum("fresh"), keep + 1);
+        EXPECT_EQ(t.numName(keep + 1), "fresh");
+        if (keep > 0) {
+            EXPECT_EQ(t.numName(keep), "name-" + std::to_string(keep) + std::string(keep % 300, 'x'));
+        }
+    }
+}
+
 TEST(NameTable, EdgeName) {
     Fresh f;
     const int e = edgeAsString(f.vx.names, f.vx.names.nameNum("main"), f.vx.names.nameNum("calls"),

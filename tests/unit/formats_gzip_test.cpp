@@ -1,5 +1,5 @@
 // Compressed input: a gzip file larger than the reader's blocks gives the same fact base as
-// the plain file, and a file cut off inside its compressed data reads as a failed read.
+// the plain file, and a file cut off inside its compressed data is a failed read that loads nothing.
 #ifdef VEXA_HAVE_ZLIB
 #include <zlib.h>
 
@@ -34,9 +34,19 @@ TEST_F(FormatsTest, GzipCutOffIsAReadError) {
     writeGzip(path("whole.gz"), text);
     const std::string packed = readFile("whole.gz");
     writeFile("cut.gz", packed.substr(0, packed.size() / 2));
-    getdb(vx, path("cut.gz"), true);
-    EXPECT_NE(takeOutput().find("Could not read all of file"), std::string::npos);
-    EXPECT_LT(vx.db.DBSize, 60000);
+    add("keep", "a", "b");
+    const auto before = tuples(vx);
+    const int names = vx.names.nameCount();
+    for (bool replacing : {true, false}) {
+        getdb(vx, path("cut.gz"), replacing);
+        const std::string said = takeOutput();
+        const std::string last = "***Error: Could not read all of file '" + path("cut.gz") + "'; nothing was loaded\n";
+        ASSERT_GE(said.size(), last.size());
+        EXPECT_EQ(said.substr(said.size() - last.size()), last);
+        EXPECT_EQ(said.find("Read "), std::string::npos);
+        EXPECT_EQ(tuples(vx), before);
+        EXPECT_EQ(vx.names.nameCount(), names);
+    }
 }
 
 }  // namespace

@@ -103,6 +103,45 @@ TEST_F(TAReadWriteTest, SyntaxErrorsInIncludedFilesNameTheirPath) {
         << out.str();
 }
 
+TEST_F(TAReadWriteTest, LongNamesReadBackWhole) {
+    // Lines of any length read back: a name of the longest kind Vexa holds, in a tuple and
+    // in an attribute, and a thousand tuples after it.
+    const std::string longName(4095, 'n'), longer = std::string(2000, 'q') + " \"x\"";
+    insertDB(vx, vx.names.nameNum(longName), vx.names.nameNum("calls"), vx.names.nameNum(longer));
+    insertDB(vx, vx.names.nameNum(longer), vx.names.nameNum("@_" + longName), vx.names.nameNum(longName));
+    for (int i = 0; i < 1000; ++i)
+        insertDB(vx, vx.names.nameNum("f" + std::to_string(i)), vx.names.nameNum("calls"), vx.names.nameNum("g"));
+    const std::string before = triples();
+    putta(vx, "long.ta");
+    out.str("");
+    getta(vx, "long.ta", true);
+    EXPECT_EQ(triples(), before);
+    EXPECT_EQ(out.str().find("***"), std::string::npos) << out.str();
+}
+
+TEST_F(TAReadWriteTest, AFailedIncludeLeavesEverythingAsItWas) {
+    write("good.ta", "FACT TUPLE :\ncalls main init\n");
+    getta(vx, "good.ta", true);
+    const std::string before = triples();
+    const int names = vx.names.nameCount();
+    const size_t relations = vx.db.relNames.size();
+    // The INCLUDE comes after tuples that were already stored; the binary file is refused whole.
+    write("main.ta", "FACT TUPLE :\ncalls a b\nINCLUDE bin.ta :\ncalls c d\n");
+    write("bin.ta", std::string("calls x y\n\0\0\0\0\0\0", 16));
+    for (bool replacing : {true, false}) {
+        out.str("");
+        getta(vx, "main.ta", replacing);
+        EXPECT_EQ(triples(), before);
+        EXPECT_EQ(vx.names.nameCount(), names);
+        EXPECT_EQ(vx.db.relNames.size(), relations);
+        EXPECT_EQ(out.str(), "Inputting TA: main.ta\n***Error: File '" + fs::current_path().string() +
+                                 "/bin.ta' looks binary (NUL bytes), not text; nothing was read\n");
+    }
+    // The names forgotten are interned anew with the numbers they would have had.
+    EXPECT_EQ(vx.names.nameNum("a"), names + 1);
+    EXPECT_EQ(vx.names.find("b"), 0);
+}
+
 TEST_F(TAReadWriteTest, ProgressLines) {
     const int rel = vx.names.nameNum("calls");
     for (int i = 1; i <= 2000; ++i)

@@ -77,10 +77,13 @@ TEST_F(TAScanTest, MissingFinalQuote) {
               "***Error: [q.ta:2]: Missing final quote on string\n");
 }
 
-TEST_F(TAScanTest, LineTooLongEndsTheFile) {
-    write("long.ta", "a\n" + std::string(764, 'w') + "\n" + std::string(760, 'v') + "\\\nvvvvv x\nnext\n");
-    EXPECT_EQ(tokens("long.ta"), "a|" + std::string(764, 'w') + "|" + std::string(764, 'v') + "|### EOF ###");
-    EXPECT_EQ(out.str(), "***Error: Line too long: vvvvvvvvvvvvvvvvvvvv ...\n");
+TEST_F(TAScanTest, LongLinesAndCarriageReturnLineFeeds) {
+    // Lines are read whole, across the reader's 256 KiB blocks; CR LF ends a line, also where
+    // the CR is the last byte of a block; a lone CR belongs to the word.
+    const std::string huge(262143, 'w');
+    write("long.ta", huge + "\r\n" + std::string(760, 'v') + "\\\r\nvvvvv x\r\na\rb\r\n\r\n'q'\r\n");
+    EXPECT_EQ(tokens("long.ta"), huge + "|" + std::string(765, 'v') + "|x|a\rb|q|### EOF ###");
+    EXPECT_EQ(out.str(), "");
 }
 
 TEST_F(TAScanTest, EndOfFileRepeats) {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "factbase/limits.h"
+#include "factbase/loadcheckpoint.h"
+#include "formats/blockio.h"
 #include "factbase/tuplestore.h"
 #include "formats/ta/prefixes.h"
 #include "formats/ta/scanner.h"
@@ -23,7 +25,7 @@ class TAParser {
 public:
     explicit TAParser(Core& vx) : vx_(vx), names_(vx.names), scan_(vx) {}
 
-    bool parse(const std::string& fileName, const std::function<void()>& opened) {
+    TAParseResult parse(const std::string& fileName, const std::function<void()>& opened) {
         kw_.scheme = names_.nameNum("SCHEME");
         kw_.fact = names_.nameNum("FACT");
         kw_.tuple = names_.nameNum("TUPLE");
@@ -32,22 +34,26 @@ public:
         kw_.attributeColon = names_.nameNum("ATTRIBUTE:");
         kw_.instance = names_.nameNum(ta::instanceRelation);
         kw_.inherit = names_.nameNum(ta::inheritRelation);
-        if (!scan_.open(fileName)) return false;
-        tn_ = scan_.names();
-        if (opened) opened();
-        if (!isSection(t())) syntaxError("Missing SCHEME or FACT: ");
-        State state = State::FreshStart;
-        while (state != State::End) {
-            switch (state) {
-            case State::FreshStart: state = freshStart(); break;
-            case State::Header: state = header(); break;
-            case State::Tuples: state = tuples(); break;
-            case State::Attributes: state = attributes(); break;
-            case State::End: break;
+        try {
+            if (!scan_.open(fileName)) return {};
+            tn_ = scan_.names();
+            if (opened) opened();
+            if (!isSection(t())) syntaxError("Missing SCHEME or FACT: ");
+            State state = State::FreshStart;
+            while (state != State::End) {
+                switch (state) {
+                case State::FreshStart: state = freshStart(); break;
+                case State::Header: state = header(); break;
+                case State::Tuples: state = tuples(); break;
+                case State::Attributes: state = attributes(); break;
+                case State::End: break;
+                }
             }
+        } catch (const TAReadStopped&) {
+            // The whole read is abandoned: what follows the failure would only be noise.
         }
         scan_.close();
-        return true;
+        return {true, scan_.failure(), scan_.failedPath()};
     }
 
 private:
@@ -316,7 +322,7 @@ private:
 
 }  // namespace
 
-bool parseTA(Core& vx, const std::string& fileName, const std::function<void()>& opened) {
+TAParseResult parseTA(Core& vx, const std::string& fileName, const std::function<void()>& opened) {
     TAParser parser(vx);
     return parser.parse(fileName, opened);
 }
@@ -324,16 +330,25 @@ bool parseTA(Core& vx, const std::string& fileName, const std::function<void()>&
 void getta(Core& vx, const std::string& fileName, bool gettingTA) {
     vx.out << "Inputting TA: " << fileName << '\n';
     int whereStart = vx.db.DBSize;
-    // The store is emptied only once the file is known to open, so a replacing read of a
-    // missing file keeps the fact base.
-    parseTA(vx, fileName, [&] {
+    // Built to the side: a file (or INCLUDE) that is binary or cannot be read to its end
+    // leaves everything as it was. The store is emptied only once the file is known to
+    // open, so a replacing read of a missing file keeps the fact base.
+    LoadCheckpoint checkpoint(vx);
+    const TAParseResult got = parseTA(vx, fileName, [&] {
         if (gettingTA) {
-            emptyTuples(vx);
+            checkpoint.emptyTuples();
             whereStart = 0;
         }
     });
+    if (got.failure != TAReadFailure::None) {
+        checkpoint.restore();
+        // A binary file was refused by the scanner with its own line.
+        if (got.failure == TAReadFailure::Read) reportReadFailure(vx, got.failedPath);
+        return;
+    }
     vx.out << "Read " << vx.db.DBSize - whereStart << " tuples into DB from TA file " << fileName
            << '\n';
     vx.out << "   DB size is " << vx.db.DBSize << '\n';
     findRelationNames(vx, whereStart);
+    checkpoint.keep();
 }

@@ -112,6 +112,7 @@ public:
     const TAToken& token() const { return token_; }
     const TAToken& nextToken() const { return next_; }
     const std::string& fileName() const { return fileName_; }
+    TAReadFailure failure() const { return failure_; }
 
 private:
     // A token read ahead: a special character or the end (its name number known), or a word
@@ -184,13 +185,27 @@ private:
         if (gz_) {
             const int got = gzread(gz_, buf_.get(), static_cast<unsigned>(blockSize));
             bufLen_ = got > 0 ? static_cast<size_t>(got) : 0;
+            int err = Z_OK;
+            gzerror(gz_, &err);
+            // A member cut off before its end (Z_BUF_ERROR) is a failed read, not an end.
+            if (got < 0 || (err != Z_OK && err != Z_STREAM_END)) failure_ = TAReadFailure::Read;
         } else
 #endif
         {
             if (!f_) return false;
             bufLen_ = std::fread(buf_.get(), 1, blockSize, f_);
+            if (bufLen_ < blockSize && std::ferror(f_)) failure_ = TAReadFailure::Read;
+        }
+        if (!sniffed_ && bufLen_ > 0) {
+            sniffed_ = true;
+            if (const Looks looks = looksAt(buf_.get(), bufLen_); looks != Looks::Text) {
+                // A binary file is refused whole, before any of its bytes became tokens.
+                say(binaryRefusal(fileName_, looks));
+                failure_ = TAReadFailure::Binary;
+            }
         }
         bufPos_ = 0;
+        if (failure_ != TAReadFailure::None) bufLen_ = 0;
         if (bufLen_ == 0) ended_ = true;
         return bufLen_ > 0;
     }
@@ -202,23 +217,19 @@ private:
             return;
         }
         ++physLineNo_;
+        const size_t lineStart = line_.size();
         while (moreChars()) {
             const char* s = buf_.get() + bufPos_;
             const size_t avail = bufLen_ - bufPos_;
             const char* nl = static_cast<const char*>(std::memchr(s, '\n', avail));
             const size_t take = nl ? static_cast<size_t>(nl - s) : avail;
-            const size_t room = ta::maxLineLength - line_.size();
-            if (take > room) {
-                line_.append(s, room);
-                say("***Error: Line too long: " + line_.substr(0, 20) + " ...\n");
-                ended_ = true;  // the rest of the file is dropped
-                bufPos_ = bufLen_;
-                break;
-            }
+            // Lines are read whole, however long: whatever putta writes reads back.
             line_.append(s, take);
             bufPos_ += take;
             if (nl) {
                 ++bufPos_;
+                // CR LF is a line end too (a file saved on Windows).
+                if (line_.size() > lineStart && line_.back() == '\r') line_.pop_back();
                 break;
             }
         }
@@ -310,6 +321,8 @@ private:
     std::unique_ptr<char[]> buf_;
     size_t bufPos_ = 0, bufLen_ = 0;
     bool ended_ = false;
+    bool sniffed_ = false;  // the first block was looked at for binary bytes
+    TAReadFailure failure_ = TAReadFailure::None;
 };
 
 TAScan::TAScan(Core& vx) : vx_(vx) {}
@@ -341,7 +354,23 @@ bool TAScan::push(const std::string& path) {
     return false;
 }
 
-void TAScan::pop() { stack_.pop_back(); }
+void TAScan::noteFailure(const TAFileScanner& f) {
+    if (failure_ == TAReadFailure::None && f.failure() != TAReadFailure::None) {
+        failure_ = f.failure();
+        failedPath_ = f.fileName();
+    }
+}
+
+void TAScan::stopIfFailed() {
+    if (stack_.back()->failure() == TAReadFailure::None) return;
+    noteFailure(*stack_.back());
+    throw TAReadStopped{};
+}
+
+void TAScan::pop() {
+    noteFailure(*stack_.back());
+    stack_.pop_back();
+}
 
 void TAScan::copyTop() {
     token_ = stack_.back()->token();
@@ -350,15 +379,20 @@ void TAScan::copyTop() {
 
 bool TAScan::open(const std::string& fileNm) {
     close();
+    failure_ = TAReadFailure::None;
+    failedPath_.clear();
     initGlobals();
     nestingLimitHit_ = false;
     if (!push(fileNm)) return false;
+    stopIfFailed();
     scan();
     scan();
     return true;
 }
 
-void TAScan::close() { stack_.clear(); }
+void TAScan::close() {
+    while (!stack_.empty()) pop();
+}
 
 bool TAScan::isOnStack(const std::string& path) {
     std::error_code ec;
@@ -378,6 +412,7 @@ void TAScan::scan() {
     int pending = 1;
     while (pending-- > 0) {
         stack_.back()->scan();
+        stopIfFailed();
         copyTop();
         if (token_.no == names_.include) {
             stack_.back()->scan();
@@ -400,6 +435,7 @@ void TAScan::scan() {
                 copyTop();
                 continue;
             }
+            stopIfFailed();
             pending += 2;
         } else if (token_.no == names_.eof && stack_.size() > 1) {
             pop();

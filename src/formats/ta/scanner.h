@@ -24,6 +24,12 @@ struct TATokenNames {
 
 class TAFileScanner;
 
+// Why a file of the read could not be taken whole: its bytes could not all be read, or it
+// is binary (refused before any of its bytes became tokens, with one line saying so).
+enum class TAReadFailure { None, Read, Binary };
+// Thrown by a step of the scanner once a file failed so; the reader abandons the read.
+struct TAReadStopped {};
+
 class TAScan {
 public:
     explicit TAScan(Core& vx);
@@ -40,6 +46,9 @@ public:
     // Closes every open file.
     void close();
     const TATokenNames& names() const { return names_; }
+    // The first file of this read (the main file or an INCLUDE) that failed, and how.
+    TAReadFailure failure() const { return failure_; }
+    const std::string& failedPath() const { return failedPath_; }
 
 private:
     void initGlobals();
@@ -57,4 +66,8 @@ private:
     // is already open is refused too, so a file that includes itself twice cannot make
     // the read grow exponentially.
     bool nestingLimitHit_ = false;
+    TAReadFailure failure_ = TAReadFailure::None;
+    std::string failedPath_;
+    void noteFailure(const TAFileScanner& f);
+    void stopIfFailed();
 };
