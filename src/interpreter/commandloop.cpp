@@ -310,7 +310,8 @@ void putUsage(Session& vx) {
               "keywords, relation and variable names and quoted file names; Ctrl-C stops the\n"
               "running command and undoes it.\n"
               "Exit status: 0; 1 when the script cannot be opened or a fatal limit or lack of\n"
-              "memory stops the run; 2 for more than 9 parameters.\n"
+              "memory stops the run; 2 for more than 9 parameters; 130, 143 or 129 when SIGINT,\n"
+              "SIGTERM or SIGHUP stops a script run.\n"
               "The reference of the command language is in docs/ of the Vexa sources\n"
               "(README.md and docs/reference-*.md).\n";
 }

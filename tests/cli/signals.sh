@@ -59,5 +59,15 @@ for sig in TERM KILL; do
     done
 done
 
+# A reader that closes its pipe early: the write fails with its line, the run goes on.
+mkfifo pipe
+head -c 100 pipe > /dev/null &
+printf 'getdb "big.rsf"\nputdb "pipe"\ndbsize\n' > pipe.vx
+"$vexa" pipe.vx > out.pipe 2>&1
+check "status after a broken pipe" "$?" 0
+check "the failed write" "$(grep -c "^\*\*\*Error: Could not write file 'pipe'" out.pipe)" 1
+check "the run went on" "$(grep -c '^Size of data base' out.pipe)" 1
+wait
+
 if [ $fail = 0 ]; then echo "accidents: all checks passed"; fi
 exit $fail
