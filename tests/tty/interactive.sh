@@ -174,5 +174,15 @@ keys C-d
 wait_for '***End-of-file on interactive input stream'
 wait_for 'Vexa done.'
 
+# --- Session 3: SIGTERM during a command undoes it and ends the session with its line ---
+tmx kill-session -t s 2> /dev/null
+start
+keys 'exec "endless.vx"' Enter
+sleep 1
+pane=$(tmx list-panes -t s -F '#{pane_pid}')
+if [ "$(ps -o comm= -p "$pane")" = vexa ]; then kill -TERM "$pane"; else pkill -TERM -P "$pane"; fi
+wait_for '***Stopped by SIGTERM'
+wait_for 'Vexa done.'
+
 if [ $fail = 0 ]; then echo "terminal session: all checks passed"; fi
 exit $fail
