@@ -44,6 +44,9 @@ ListRead fileToList(Core& vx, const std::string& fileName, std::vector<int>& wor
             r.p = nl ? nl + 1 : r.e;
             ended = nl != nullptr;
         }
+        // Carriage returns that end a line belong to its line end (CR LF, CR CR LF, or a
+        // last line that ends in CR), so a set file's names never end in one.
+        while (!line.empty() && line.back() == '\r') line.pop_back();
         ++lineNo;
         if (line.size() > static_cast<size_t>(maxNameLength)) {
             vx.out << "***Error: Name longer than " << maxNameLength << " in file '" << fileName << "', line "

@@ -21,7 +21,7 @@ TEST_F(FormatsTest, ListFileLinesAreNames) {
         {"", {}},
         {"\n", {""}},
         {"a b\n\"q\" \t\r\nlast", {"a b", "\"q\" \t", "last"}},  // CR LF ends a line
-        {"a\rb\r\r\n", {"a\rb\r"}},
+        {"a\rb\r\r\nc\r", {"a\rb", "c"}},  // CRs that end a line go with it
         {"x\nx\ny\n", {"x", "x", "y"}},
     };
     for (const Case& c : cases) {

@@ -50,7 +50,7 @@ TEST_F(TAReadWriteTest, AwkwardNamesReadBackAsWritten) {
     const char* awkward[] = {"plain",  "a b",    "tab\tin", "q\"uote", "",      "f(x)", "a=b",
                              "{x}",    "//c",    "a//b",    "'q",      "it's",  "end\\",
                              "x y\\",  "a\\\\b", "s p\\'q", "\\",      "d\x7f" "el",
-                             "\\\"",   "[_a_]",  "$LIST_1", "$LIST_x", "No_Attr2"};
+                             "\\\"",   "[_a_]",  "$LIST_1", "$LIST_x", "No_Attr2", "cr\r", "c\rr"};
     const int rel = vx.names.nameNum("rel");
     for (const char* a : awkward) {
         const int n = vx.names.nameNum(a);

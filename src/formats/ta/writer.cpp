@@ -50,8 +50,9 @@ bool holdsBlankOrQuote(std::string_view name) { return name.empty() || (classify
 
 // Names the scanner would not give back as one word of the same text.
 bool breaksAsWord(std::string_view name, int classes) {
+    // A carriage return at the end would read as part of a CR LF line end.
     return (classes & 2) || hasPrefix(name, "//") || hasPrefix(name, "'") ||
-           (!name.empty() && name.back() == '\\');
+           (!name.empty() && (name.back() == '\\' || name.back() == '\r'));
 }
 
 // Inside double quotes a backslash before a quote or a backslash is an escape, so such a
