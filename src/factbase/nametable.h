@@ -92,8 +92,9 @@ public:
     // Takes over the announced capacity of another table (a stand-in keeps announcing alike).
     void adoptCapacity(const NameTable& o) { maxNames_ = o.maxNames_; }
 
-    // Where the growth announcements go.
+    // Where the growth announcements go; none while *quiet holds (`option quiet`).
     std::ostream* out = nullptr;
+    const bool* quiet = nullptr;
 
 private:
     template <class T>

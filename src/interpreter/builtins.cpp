@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "factbase/sorting.h"
 #include "interpreter/commands.h"
+#include "interpreter/startup.h"
 #include "language/values.h"
 
 namespace {
@@ -126,7 +127,9 @@ bool cmdListdb(Session& vx, LoopCtx&) {
 bool cmdExec(Session& vx, LoopCtx& c) {
     const std::string file = evalSTRING(vx, c.words[1]);
     Params params(c.words.begin() + 2, c.words.end());
-    if (execVexaFile(vx, file, params) == Ending::Quit) c.ending = Ending::Quit;
+    const Ending e = execVexaFile(vx, file, params);
+    if (e == Ending::Quit) c.ending = Ending::Quit;
+    if (scriptEndIsError(e)) vx.error();
     return true;
 }
 
@@ -135,6 +138,7 @@ bool cmdForScript(Session& vx, LoopCtx& c) {
     if (w.size() == 3) {
         vx.out << "***Error: 'for' over a set needs a script: for " << w[1] << ' ' << w[2]
                << " file [parameters]\n";
+        vx.error();
         return true;
     }
     const SetPtr copy = sameSet(findSetValue(vx, w[1]));
@@ -143,7 +147,9 @@ bool cmdForScript(Session& vx, LoopCtx& c) {
         Params params;
         params.push_back(vx.names.numNameStr(e));
         params.insert(params.end(), w.begin() + 4, w.end());
-        if (execVexaFile(vx, file, params) == Ending::Quit) {
+        const Ending ended = execVexaFile(vx, file, params);
+        if (scriptEndIsError(ended)) vx.error();
+        if (ended == Ending::Quit) {
             c.ending = Ending::Quit;
             break;
         }

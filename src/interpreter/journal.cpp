@@ -33,10 +33,11 @@ void journalCommit(Session& vx) {
     undoCommit(vx);
 }
 
-void journalRollback(Session& vx) {
+void journalUndo(Session& vx) {
     undoRollback(vx);
     // The interpreter's own bookkeeping of the unwound command.
     vx.forStmtDepth = 0;
+    vx.statementDepth = 0;
     vx.commandStart = nullptr;
     vx.files.lastFileName = noOpenFile;
     for (ScriptRecord& rec : vx.scripts.fileRecord)
@@ -46,6 +47,10 @@ void journalRollback(Session& vx) {
     vx.out.fill(' ');
     vx.out.width(0);
     interruptState = 0;
+}
+
+void journalRollback(Session& vx) {
+    journalUndo(vx);
     vx.out << "\n***Interrupted\n";
     vx.out.flush();
 }

@@ -1,6 +1,7 @@
 // Ctrl-C in interactive sessions: the signal handler, and the driver that runs a top-level
 // command under the core's undo log and puts everything back when the command is interrupted.
 #pragma once
+#include "factbase/core.h"
 #include "factbase/interrupt.h"
 
 struct Session;
@@ -13,12 +14,14 @@ bool takeInterruptAtPrompt();
 
 void journalBegin(Session& vx);
 void journalCommit(Session& vx);
-// Undoes the interrupted command, resets the interpreter's own bookkeeping of it and prints
-// "***Interrupted".
+// Undoes the unwound command and resets the interpreter's own bookkeeping of it.
+void journalUndo(Session& vx);
+// journalUndo, then "***Interrupted".
 void journalRollback(Session& vx);
 
 // Runs one top-level command so that Ctrl-C undoes it: arms the undo log and the flag, and
 // on Interrupted restores everything and prints "***Interrupted". Returns false then.
+// A StrictStop (`option strict`) is undone alike and passed on, for its caller to report.
 template <class F>
 bool runInterruptible(Session& vx, F&& command) {
     journalBegin(vx);
@@ -27,6 +30,9 @@ bool runInterruptible(Session& vx, F&& command) {
     } catch (const Interrupted&) {
         journalRollback(vx);
         return false;
+    } catch (const StrictStop&) {
+        journalUndo(vx);
+        throw;
     }
     journalCommit(vx);
     return true;
