@@ -10,6 +10,7 @@
 
 void reportWriteFailure(Core& vx, const std::string& fileName) {
     vx.out << "***Error: Could not write file '" << fileName << "'\n";
+    vx.error();
 }
 
 bool fileToList(Core& vx, const std::string& fileName, std::vector<int>& words, size_t capacity) {
@@ -39,6 +40,7 @@ bool fileToList(Core& vx, const std::string& fileName, std::vector<int>& words, 
         if (line.size() > static_cast<size_t>(maxNameLength)) {
             vx.out << "***Error: Name longer than " << maxNameLength << " in file '" << fileName << "', line "
                    << lineNo << "; ignoring this line\n";
+            vx.error();
             continue;
         }
         words.push_back(vx.names.nameNum(line));
@@ -47,12 +49,14 @@ bool fileToList(Core& vx, const std::string& fileName, std::vector<int>& words, 
     closeFile(vx, *f, fileName);
     if (failed) {
         vx.out << "***Error: Could not read file '" << fileName << "'\n";
+        vx.error();
         return false;
     }
     if (overflow) {
         vx.out << "***Warning: File '" << fileName << "' has more than " << capacity
                << " lines; keeping the first " << capacity << '\n';
         vx.limitHint();
+        vx.error();
     }
     return true;
 }

@@ -162,6 +162,7 @@ void reportFault(Core& vx, Fault f, const std::string& escape, const std::string
     case Fault::None: break;
     }
     vx.out << " in file '" << fileName << "', line " << line << "\n    Ignoring this tuple\n";
+    vx.error();
 }
 
 // Sizes the columns once for the tuples a file is likely to hold, judged from its first
@@ -292,6 +293,7 @@ void internBatch(Core& vx, const TripleBatch& b, InternCache& cache, long& count
         if (r.len > maxLen || s.len > maxLen || t.len > maxLen) {
             vx.out << "*** ERROR: Name longer than " << maxNameLength << " in this tuple: \n"
                    << b.text(r) << ' ' << b.text(s) << ' ' << b.text(t) << "\n    Ignoring this tuple\n";
+            vx.error();
             continue;
         }
         ++count;
@@ -348,6 +350,7 @@ void getdb(Core& vx, const std::string& fileName, bool gettingDB) {
         // Not readable at all (a directory, say): the fact base stays as it was.
         closeFile(vx, *f, fileName);
         vx.out << "***Error: Could not read file '" << fileName << "'\n";
+        vx.error();
         return;
     }
     if (gettingDB) {
@@ -370,6 +373,7 @@ void getdb(Core& vx, const std::string& fileName, bool gettingDB) {
             reportFault(vx, batch.fault, batch.escape, fileName, batch.faultLine);
         } else if (stop == Stop::UnexpectedEof) {
             vx.out << "***Unexpected EOF\n";
+            vx.error();
             break;
         } else if (stop == Stop::Eof) {
             break;
@@ -377,7 +381,10 @@ void getdb(Core& vx, const std::string& fileName, bool gettingDB) {
     }
     const bool failed = r.failed();
     closeFile(vx, *f, fileName);
-    if (failed) vx.out << "***Error: Could not read all of file '" << fileName << "'\n";
+    if (failed) {
+        vx.out << "***Error: Could not read all of file '" << fileName << "'\n";
+        vx.error();
+    }
     vx.out << "Read " << count << " tuples into DB from file " << fileName << '\n';
     vx.out << "   DB size is " << vx.db.DBSize << '\n';
     findRelationNames(vx, whereStart);
@@ -388,6 +395,7 @@ void putdb(Core& vx, const std::string& fileName) {
     auto f = openForPut(vx, fileName);
     if (!f) {
         vx.out << "Sorry, can't output file " << fileName << '\n';
+        vx.error();
         return;
     }
     const TupleStore& db = vx.db;

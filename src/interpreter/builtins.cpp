@@ -60,12 +60,14 @@ bool cmdRanddb(Session& vx, LoopCtx& c) {
         if (v[i] < 0) {
             vx.out << "***Error: randdb needs three decimal numbers up to " << INT32_MAX << ", not '" << w[i + 1]
                    << "'\n";
+            vx.error();
             return true;
         }
     }
     const long long t = v[0], r = v[1], o = v[2];
     if (t > 0 && (r == 0 || o == 0)) {
         vx.out << "***Error: randdb needs at least one relation and one operand\n";
+        vx.error();
         return true;
     }
     vx.out << "Generate " << w[1] << " tuples, " << w[2] << " relations, " << w[3]
@@ -179,6 +181,9 @@ bool cmdPrintString(Session& vx, LoopCtx& c) {
 }
 
 bool cmdPrintLiteral(Session& vx, LoopCtx& c) {
+    // A lone word is most often a name mistyped; strict says so rather than echo it.
+    const std::string& w = c.words[0];
+    if (vx.opt.strict && !isSTRINGLiteral(w) && !isNUMBER(vx, w) && !isBOOL(vx, w)) unknownName(vx, w);
     putLiteral(vx, c.words[0]);
     return true;
 }
@@ -194,17 +199,21 @@ bool cmdSample(Session& vx, LoopCtx& c) {
     long long b = 1, k = 10;
     if (w.size() >= 3 && (b = decimalWord(w[2])) < 0) {
         vx.out << "***Error: sample needs a decimal start position, not '" << w[2] << "'\n";
+        vx.error();
         return true;
     }
     if (w.size() >= 4 && (k = decimalWord(w[3])) < 0) {
         vx.out << "***Error: sample needs a decimal sample size, not '" << w[3] << "'\n";
+        vx.error();
         return true;
     }
     if (isRel(vx, w[1]))
         putRelSample(vx, w[1], static_cast<int>(b), static_cast<int>(k));
     else if (isSetVar(vx, w[1]))
         putSetVarSample(vx, w[1], b, k);
-    else
+    else {
         vx.out << "***Syntax error\n";
+        vx.error();
+    }
     return true;
 }

@@ -57,6 +57,7 @@ bool cmdPutset(Session& vx, LoopCtx& c) {
 
 bool cmdSetToFile(Session& vx, LoopCtx&) {
     vx.out << "***Error: Please replace 'setToFile' by 'putset'\n";
+    vx.error();
     return true;
 }
 

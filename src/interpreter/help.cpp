@@ -365,6 +365,7 @@ void putAllOfHelpToFile(Session& vx) {
     auto f = openForPut(vx, name);
     if (!f) {
         vx.out << "***Error: Can't open file '" << name << "'\n";
+        vx.error();
         return;
     }
     *f << "VEXA: SUMMARY OF FEATURES\n\n";

@@ -65,6 +65,7 @@ private:
         const TAToken& tok = scan_.token();
         vx_.out << "***TA Syntax error[" << text(tok.fileNum) << ":" << tok.lineNo << "]: " << msg
                 << "'" << text(tok.no) << " " << text(n()) << " ... '\n";
+        vx_.error();
     }
 
     State freshStart() {
@@ -257,6 +258,7 @@ private:
             return;
         }
         vx_.out << "***Error: Can't handle long list: " << listText.substr(0, 20) << " ...\n";
+        vx_.error();
         const size_t len = listText.size();
         if (piece.size() >= len) {
             listText.assign(piece.substr(piece.size() - len));
