@@ -419,14 +419,14 @@ std::vector<std::string_view> referenceEntry(std::string_view word) {
     return lines;
 }
 
-// Prose lines lose the backquotes of their markup; indented lines are examples, kept as written.
+// In prose lines the backquotes of the markup become single quotes, as the help sections
+// quote words; indented lines are examples, kept as written.
 void putEntryLine(std::ostream& os, std::string_view line) {
     if (line.rfind("    ", 0) == 0) {
         os << line << '\n';
         return;
     }
-    for (char c : line)
-        if (c != '`') os << c;
+    for (char c : line) os << (c == '`' ? '\'' : c);
     os << '\n';
 }
 
