@@ -424,6 +424,7 @@ int runSession(Session& vx, int argc, char** argv) {
             } catch (const StrictStop&) {
                 // `option strict`: the statement has been undone; the session goes on.
                 reportStrictStop(vx);
+                skipStoppedStatements(vx);
                 continue;
             }
             if (ending.kind == Ending::EndOfInput || ending.kind == Ending::Quit) break;

@@ -351,10 +351,16 @@ void nested(Session& vx, LoopCtx& c, Ending closing, Run run) {
 }  // namespace
 
 bool cmdIf(Session& vx, LoopCtx& c) {
-    nested(vx, c, Ending::EndIf, [&] {
-        Words buf = c.words;
-        ifStatement(vx, c.commandFileNo, c.ending, c.params, buf);
-    });
+    try {
+        nested(vx, c, Ending::EndIf, [&] {
+            Words buf = c.words;
+            ifStatement(vx, c.commandFileNo, c.ending, c.params, buf);
+        });
+    } catch (const StrictStop&) {
+        // Stopped before its `end if`: an if typed at the prompt leaves lines to be skipped.
+        if (!isScript(c.commandFileNo)) ++vx.stoppedIfs;
+        throw;
+    }
     return true;
 }
 

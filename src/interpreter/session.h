@@ -36,6 +36,8 @@ struct Session : Core {
         std::string text;
     } lastLine;
     int inputLines = 0;
+    // If statements typed at the prompt that `option strict` stopped before their `end if`.
+    int stoppedIfs = 0;
     // The flags given before the script name (--strict ...): they hold over the start-up file.
     std::vector<std::string> startFlags;
     // Line editing at the prompt; null unless standard input is a terminal.

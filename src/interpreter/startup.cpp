@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "interpreter/control.h"
 #include "interpreter/journal.h"
 
 namespace {
@@ -69,6 +70,17 @@ void reportStrictStop(Session& vx) {
     const std::string text = from == std::string::npos ? std::string() : at.text.substr(from, to - from + 1);
     vx.out << "***Stopped: " << where << " line " << at.lineNo << ": " << text << '\n';
     vx.exitStatus = 1;
+}
+
+void skipStoppedStatements(Session& vx) {
+    // The lines are skipped, not run: what skipping reports (the end of the input, say)
+    // stays a message.
+    const bool strict = vx.opt.strict;
+    vx.opt.strict = false;
+    Params none;
+    Words words;
+    for (; vx.stoppedIfs > 0; --vx.stoppedIfs) skipTo(vx, interactiveStream, Ending::EndIf, none, words);
+    vx.opt.strict = strict;
 }
 
 bool scriptEndIsError(Ending e) {
