@@ -334,6 +334,7 @@ void putSection(std::ostream& os, int no) {
 bool readAnswer(Session& vx, std::string& answer) {
     vx.out.flush();
     if (!std::getline(vx.in, answer)) return false;
+    ++vx.inputLines;  // a line of the input all the same: later lines keep their numbers
     if (!answer.empty() && answer.back() == '\r') answer.pop_back();
     return true;
 }
