@@ -1,5 +1,6 @@
 // Help: the `?` menu, its sixteen sections of text, writing them all to a file, and the
 // reference entries of single words (`? WORD`, `help WORD`).
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
