@@ -9,7 +9,9 @@ TARGETS := rsf ta readdb setfile script
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 CXXFLAGS := -std=c++20 -O1 -g -Wall -Wextra -Isrc -MMD -MP $(SANITIZE)
 
-CORE_SRC := $(filter-out src/main.cpp,$(shell find src -name '*.cpp' | sort))
+# The reference entries of docs/reference-words.md become a source of their own, as in CMake.
+WORDS_SRC := $(FUZZ_BUILD)/gen/referencewords.cpp
+CORE_SRC := $(filter-out src/main.cpp,$(shell find src -name '*.cpp' | sort)) $(WORDS_SRC)
 CORE_OBJ := $(CORE_SRC:%.cpp=$(FUZZ_BUILD)/obj/%.o)
 HARNESS_OBJ := $(FUZZ_BUILD)/obj/fuzz/harness.o
 BINS := $(TARGETS:%=$(FUZZ_BUILD)/fuzz_%)
@@ -22,6 +24,10 @@ all: $(BINS) corpus
 $(FUZZ_BUILD)/obj/%.o: %.cpp
 	@mkdir -p $(dir $@)
 	$(FUZZ_CXX) $(CXXFLAGS) -fsanitize=fuzzer-no-link -c $< -o $@
+
+$(WORDS_SRC): docs/reference-words.md cmake/embedtext.cmake
+	@mkdir -p $(dir $@)
+	cmake -DIN=$< -DOUT=$@ -P cmake/embedtext.cmake
 
 $(FUZZ_BUILD)/fuzz_%: $(FUZZ_BUILD)/obj/fuzz/fuzz_%.o $(HARNESS_OBJ) $(CORE_OBJ)
 	$(FUZZ_CXX) $(SANITIZE) -fsanitize=fuzzer $^ -o $@

@@ -47,6 +47,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     const char* dir = std::getenv("VEXA_FUZZ_FILES");
     const fs::path files = fs::absolute(dir ? dir : "build-fuzz/files");
     fuzz::enterSandbox();
+    // No start-up file of the user's before the interactive runs.
+    setenv("VEXARC", "", 1);
     std::error_code ec;
     for (const auto& e : fs::directory_iterator(files, ec))
         if (e.is_regular_file()) fuzz::keepFile(e.path().filename().string(), fuzz::readFile(e.path().string()));

@@ -59,6 +59,7 @@ void domination(Core& vx, std::string_view relText) {
     const int root = vx.names.nameNum("artificial_node_n0");
     if (!isRelNum(vx, rel)) {
         vx.out << "Sorry, " << relText << " is not a relation\n";
+        vx.error();
         return;
     }
     vx.out << "point  1\n";

@@ -12,6 +12,7 @@ void relTree(Core& vx, std::string_view rel) {
     const int r = vx.names.nameNum(rel);
     if (!isRelNum(vx, r)) {
         vx.out << "Sorry, " << rel << " is not a relation\n";
+        vx.error();
         return;
     }
     TupleStore& db = vx.db;

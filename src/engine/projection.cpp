@@ -16,6 +16,7 @@ SetPtr project(Core& vx, const Set& s, std::string_view rel, bool forward) {
     SetPtr result = newEmptySet();
     if (!isRelNum(vx, R)) {
         vx.out << "***Sorry, '" << rel << "' is not a relation\n";
+        vx.error();
         return result;
     }
     if (s.empty()) return result;
@@ -78,6 +79,7 @@ void addCrossProduct(Core& vx, const Set& left, int relName, const Set& right) {
     if (vx.db.DBSize + product > maxTuples) {
         vx.out << "***Error: cross product of " << product << " tuples is too big for the tuple store\n";
         registerRelation(vx, relName);
+        vx.error();
         return;
     }
     for (int l : left)

@@ -24,6 +24,7 @@ void enterScannerNames(NameTable& names) {
 Core::Core(std::ostream& o) : out(o) {
     startClock = std::chrono::steady_clock::now();
     names.out = &out;
+    names.quiet = &opt.quiet;
     enterScannerNames(names);
 }
 
@@ -41,6 +42,11 @@ std::string Core::secondsSince(long long t0) const {
 
 void Core::limitHint() {
     if (!opt.noLimits) out << "***Hint: 'option nolimits' lifts this limit\n";
+}
+
+void Core::error() {
+    ++errors;
+    if (opt.strict) throw StrictStop{};
 }
 
 void resetNameTable(Core& vx) {

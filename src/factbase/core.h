@@ -24,7 +24,9 @@ struct Options {
     bool useUnixSort = false;  // recorded only
     bool useHeapSort = false;  // recorded only
     bool usePigeonSort = true; // recorded only
-    bool noLimits = false;     // `option nolimits`: sets, lists and variable tables grow
+    bool noLimits = false;     // `option nolimits`: sets, lists, variable tables and command lines grow
+    bool strict = false;       // `option strict`: the first error ends the statement (and a script)
+    bool quiet = false;        // `option quiet`: no growth announcements, sort-time or progress lines
 };
 
 // The one-slot record of the file currently open: its name, or noOpenFile.
@@ -48,6 +50,7 @@ struct Core {
     UndoLog undo;                       // what the running command changed, while armed
     int tempCount = 0;                  // counter of "tmp#" temporaries
     long long* commandStart = nullptr;  // clock of the command being run (`option timing`)
+    long long errors = 0;               // errors reported so far (see error())
     std::chrono::steady_clock::time_point startClock;
 
     long long clockMs() const;
@@ -55,7 +58,15 @@ struct Core {
     std::string secondsSince(long long t0) const;
     // The extra line printed where a fixed limit of the language is hit.
     void limitHint();
+    // Called right after an error's message is printed. Under `option strict` it ends the
+    // statement where it stands (StrictStop), so nothing computes on after the error.
+    void error();
 };
+
+// Thrown by Core::error() under `option strict`; the interpreter stops the script (or, at the
+// prompt, undoes the statement). Everything it unwinds holds its resources in objects, as for
+// an interrupt.
+struct StrictStop {};
 
 // A condition that ends the program (a list overflow and the like) after its message was
 // printed: unwinds to the main program, which exits with the status.

@@ -2,7 +2,7 @@
 //
 // Scripts are written against these numbers (help section 13 quotes some of them, and the
 // messages that report a limit print the value), so each stays what it has always been.
-// `option nolimits` lifts only the three marked so; the others hold in every session.
+// `option nolimits` lifts only those marked so; the others hold in every session.
 // Tuning constants that no user can run into (batch sizes, block sizes, load factors) stay
 // beside the code they tune.
 #pragma once
@@ -20,16 +20,18 @@ constexpr int maxSets = 100;
 // String variables, temporaries of the running statement included. Lifted by nolimits.
 constexpr int maxSTRINGs = 100;
 
-// ---- The language: command lines and expressions (not lifted) ----
+// ---- The language: command lines and expressions ----
 
-// Words of one command line; the scanner drops the rest with "***Command is too long".
+// Words of one command line; a longer line is refused whole ("***Command is too long").
+// Lifted by nolimits.
 constexpr int maxTokens = 20;
 // Characters of a logical command line (continuation lines joined); a longer statement is
-// refused whole.
+// refused whole. Lifted by nolimits.
 constexpr size_t maxLogicalLine = 255;
 // Characters of one physical line typed at the prompt; the rest is cut off with a warning.
+// Lifted by nolimits.
 constexpr size_t maxPhysicalLine = 4095;
-// Operands of a set constructor {a, b, ...}; one more is a syntax error.
+// Operands of a set constructor {a, b, ...}; one more is an error. Lifted by nolimits.
 constexpr size_t maxConstructorOperands = 20;
 // Largest quotient `div` yields: results are whole numbers in the range of a 32-bit int.
 constexpr double maxQuotient = 2147483647.0;

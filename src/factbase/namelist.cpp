@@ -159,6 +159,7 @@ void sortAndCapNames(Core& vx, std::vector<int>& names, const NameMarks& marks, 
         vx.out << "***Error: " << overflow << " beyond " << shortListMax << '\n';
         vx.limitHint();
         names.resize(cap);
+        vx.error();
     }
 }
 

@@ -114,7 +114,7 @@ int NameTable::addName(std::string_view text, uint64_t h, size_t slot) {
 
 void NameTable::increaseNames() {
     maxNames_ += maxNamesStep;
-    if (out) {
+    if (out && !(quiet && *quiet)) {
         *out << "***Vexa increasing max names to: " << maxNames_ << '\n';
         out->flush();
     }

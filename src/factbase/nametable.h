@@ -96,8 +96,9 @@ public:
     void truncate(int keep, int maxNames);
     int announcedCapacity() const { return maxNames_; }
 
-    // Where the growth announcements go.
+    // Where the growth announcements go; none while *quiet holds (`option quiet`).
     std::ostream* out = nullptr;
+    const bool* quiet = nullptr;
 
 private:
     template <class T>

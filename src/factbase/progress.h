@@ -11,8 +11,11 @@
 // A long scan prints a progress line at every this many items.
 constexpr long long progressStep = 1000;
 
-// Item n of a scan gets a progress line: `option progress` is on and n is a multiple of the step.
-inline bool progressDue(const Core& vx, long long n) { return vx.opt.progress && n % progressStep == 0; }
+// Item n of a scan gets a progress line: `option progress` is on, `option quiet` is off and n
+// is a multiple of the step.
+inline bool progressDue(const Core& vx, long long n) {
+    return vx.opt.progress && !vx.opt.quiet && n % progressStep == 0;
+}
 
 // "   Added n tuples. DBSize is N", when `option verbal` is on: what a relation result added.
 void verbalAdded(Core& vx, long long n, long long dbSize);

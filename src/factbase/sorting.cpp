@@ -48,7 +48,7 @@ void stableSortByColumn(const int* contents, std::vector<int>& index) {
 }
 
 void sortTimeLines(Core& vx, long long n, long long t0, int lines) {
-    if (!vx.opt.timing) return;
+    if (!vx.opt.timing || vx.opt.quiet) return;
     const std::string secs = vx.secondsSince(t0);
     for (int k = 0; k < lines; ++k) vx.out << " Pigeon hole sort time [" << n << "]: " << secs << '\n';
 }

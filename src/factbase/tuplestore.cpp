@@ -15,7 +15,7 @@ void increaseDB(Core& vx) {
     // Positions are 32-bit: past that the store cannot grow, as if memory had run out.
     if (db.DBMax > maxTuples) throw OutOfMemory("the tuple store");
     db.DBMax += DBMaxStep;
-    vx.out << "***Vexa increasing max tuples (DB size) to: " << db.DBMax << '\n';
+    if (!vx.opt.quiet) vx.out << "***Vexa increasing max tuples (DB size) to: " << db.DBMax << '\n';
 }
 
 void insertDB(Core& vx, int src, int rel, int trg) {

@@ -83,6 +83,7 @@ void undoWillReplaceNames(Core& vx) {
     vx.names = NameTable();
     vx.names.adoptCapacity(*j.names);
     vx.names.out = &vx.out;
+    vx.names.quiet = &vx.opt.quiet;
 }
 
 void undoRollback(Core& vx) {
@@ -114,6 +115,7 @@ void undoRollback(Core& vx) {
     if (j.names) {
         vx.names = std::move(*j.names);
         vx.names.out = &vx.out;
+        vx.names.quiet = &vx.opt.quiet;
     }
     vx.vars.setVars.assign(std::move(j.setVars));
     vx.vars.STRINGVars.assign(std::move(j.stringVars));

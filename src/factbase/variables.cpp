@@ -33,6 +33,7 @@ void makeSetVar(Core& vx, std::string_view name, SetPtr p) {
     if (t.size() >= varCapacity(vx, maxSets)) {
         vx.out << "Sorry, out of room for new set " << name << '\n';
         vx.limitHint();
+        vx.error();
         return;  // p is released here
     }
     t.append(SetVar{std::string(name), std::move(p)});
@@ -64,6 +65,7 @@ void makeSTRINGVar(Core& vx, std::string_view name, std::string_view value) {
     if (t.size() >= varCapacity(vx, maxSTRINGs)) {
         vx.out << "Sorry, out of room for new string variable " << name << '\n';
         vx.limitHint();
+        vx.error();
         return;
     }
     t.append(STRINGVar{std::string(name), std::string(value)});
@@ -84,6 +86,7 @@ void deleteSTRINGVar(Core& vx, std::string_view name) {
     const int i = findSTRINGVar(vx, name);
     if (!i) {
         vx.out << "***Error in Vexa in deleteSTRINGVar: " << name << '\n';
+        vx.error();
         return;
     }
     vx.vars.STRINGVars.removeAt(i);

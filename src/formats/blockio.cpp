@@ -76,10 +76,14 @@ std::string binaryRefusal(const std::string& fileName, Looks what) {
     return "***Error: File '" + fileName + "' looks binary (NUL bytes), not text; nothing was read\n";
 }
 
-void refuseBinary(Core& vx, const std::string& fileName, Looks what) { vx.out << binaryRefusal(fileName, what); }
+void refuseBinary(Core& vx, const std::string& fileName, Looks what) {
+    vx.out << binaryRefusal(fileName, what);
+    vx.error();
+}
 
 void reportReadFailure(Core& vx, const std::string& fileName) {
     vx.out << "***Error: Could not read all of file '" << fileName << "'; nothing was loaded\n";
+    vx.error();
 }
 
 BlockReader::BlockReader(std::istream& in, size_t blockSize)

@@ -155,6 +155,7 @@ void writedb(Core& vx, const std::string& fileName) {
         if (vx.names.numName(k).size() > static_cast<size_t>(dumpNameRecord)) {
             vx.out << "***Error: Name number " << k << " is longer than " << dumpNameRecord
                    << " characters; no dump written to '" << fileName << "'\n";
+            vx.error();
             return;
         }
     }
@@ -188,7 +189,10 @@ void readdb(Core& vx, const std::string& fileName) {
     Dump d;
     const bool sound = loadDump(vx, *f, fileName, d);
     closeFile(vx, *f, fileName);
-    if (!sound) return;
+    if (!sound) {
+        vx.error();
+        return;
+    }
 
     clearSetVars(vx);
     clearSTRINGVars(vx);

@@ -124,6 +124,7 @@ std::unique_ptr<Stream> openIn(Core& vx, std::unique_ptr<Stream> f, const std::s
     f->open(fileName, how);
     if (!f->is_open()) {
         vx.out << "*** Open '" << mode << "' fails for '" << fileName << "'\n";
+        vx.error();
         return nullptr;
     }
     vx.files.lastFileName = fileName;

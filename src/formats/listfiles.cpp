@@ -11,6 +11,7 @@
 
 void reportWriteFailure(Core& vx, const std::string& fileName) {
     vx.out << "***Error: Could not write file '" << fileName << "'\n";
+    vx.error();
 }
 
 ListRead fileToList(Core& vx, const std::string& fileName, std::vector<int>& words, size_t capacity) {
@@ -51,6 +52,7 @@ ListRead fileToList(Core& vx, const std::string& fileName, std::vector<int>& wor
         if (line.size() > static_cast<size_t>(maxNameLength)) {
             vx.out << "***Error: Name longer than " << maxNameLength << " in file '" << fileName << "', line "
                    << lineNo << "; ignoring this line\n";
+            vx.error();
             continue;
         }
         words.push_back(vx.names.nameNum(line));
@@ -68,6 +70,7 @@ ListRead fileToList(Core& vx, const std::string& fileName, std::vector<int>& wor
         vx.out << "***Warning: File '" << fileName << "' has more than " << capacity
                << " lines; keeping the first " << capacity << '\n';
         vx.limitHint();
+        vx.error();
     }
     return ListRead::Ok;
 }

@@ -163,6 +163,7 @@ void reportFault(Core& vx, Fault f, const std::string& escape, const std::string
     case Fault::None: break;
     }
     vx.out << " in file '" << fileName << "', line " << line << "\n    Ignoring this tuple\n";
+    vx.error();
 }
 
 // Sizes the columns once for the tuples a file is likely to hold, judged from its first
@@ -293,6 +294,7 @@ void internBatch(Core& vx, const TripleBatch& b, InternCache& cache, long& count
         if (r.len > maxLen || s.len > maxLen || t.len > maxLen) {
             vx.out << "*** ERROR: Name longer than " << maxNameLength << " in this tuple: \n"
                    << b.text(r) << ' ' << b.text(s) << ' ' << b.text(t) << "\n    Ignoring this tuple\n";
+            vx.error();
             continue;
         }
         ++count;
@@ -350,6 +352,7 @@ void getdb(Core& vx, const std::string& fileName, bool gettingDB) {
         // Not readable at all (a directory, say): the fact base stays as it was.
         closeFile(vx, *f, fileName);
         vx.out << "***Error: Could not read file '" << fileName << "'\n";
+        vx.error();
         return;
     }
     if (const Looks looks = looksAt(r.p, static_cast<size_t>(r.e - r.p)); looks != Looks::Text) {
@@ -378,7 +381,10 @@ void getdb(Core& vx, const std::string& fileName, bool gettingDB) {
         if (stop == Stop::Fault) {
             reportFault(vx, batch.fault, batch.escape, fileName, batch.faultLine);
         } else if (stop == Stop::UnexpectedEof) {
-            if (!r.failed()) vx.out << "***Unexpected EOF\n";  // else the read failure says it
+            if (!r.failed()) {  // else the read failure says it
+                vx.out << "***Unexpected EOF\n";
+                vx.error();
+            }
             break;
         } else if (stop == Stop::Eof) {
             break;
@@ -402,6 +408,7 @@ void putdb(Core& vx, const std::string& fileName) {
     auto f = openForPut(vx, fileName);
     if (!f) {
         vx.out << "Sorry, can't output file " << fileName << '\n';
+        vx.error();
         return;
     }
     const TupleStore& db = vx.db;

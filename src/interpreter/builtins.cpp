@@ -6,6 +6,7 @@
 #include "engine/engine.h"
 #include "factbase/sorting.h"
 #include "interpreter/commands.h"
+#include "interpreter/startup.h"
 #include "language/values.h"
 
 namespace {
@@ -59,12 +60,14 @@ bool cmdRanddb(Session& vx, LoopCtx& c) {
         if (v[i] < 0) {
             vx.out << "***Error: randdb needs three decimal numbers up to " << INT32_MAX << ", not '" << w[i + 1]
                    << "'\n";
+            vx.error();
             return true;
         }
     }
     const long long t = v[0], r = v[1], o = v[2];
     if (t > 0 && (r == 0 || o == 0)) {
         vx.out << "***Error: randdb needs at least one relation and one operand\n";
+        vx.error();
         return true;
     }
     vx.out << "Generate " << w[1] << " tuples, " << w[2] << " relations, " << w[3]
@@ -126,7 +129,9 @@ bool cmdListdb(Session& vx, LoopCtx&) {
 bool cmdExec(Session& vx, LoopCtx& c) {
     const std::string file = evalSTRING(vx, c.words[1]);
     Params params(c.words.begin() + 2, c.words.end());
-    if (execVexaFile(vx, file, params) == Ending::Quit) c.ending = Ending::Quit;
+    const Ending e = execVexaFile(vx, file, params);
+    if (e == Ending::Quit) c.ending = Ending::Quit;
+    if (scriptEndIsError(e)) vx.error();
     return true;
 }
 
@@ -135,6 +140,7 @@ bool cmdForScript(Session& vx, LoopCtx& c) {
     if (w.size() == 3) {
         vx.out << "***Error: 'for' over a set needs a script: for " << w[1] << ' ' << w[2]
                << " file [parameters]\n";
+        vx.error();
         return true;
     }
     const SetPtr copy = sameSet(findSetValue(vx, w[1]));
@@ -143,7 +149,9 @@ bool cmdForScript(Session& vx, LoopCtx& c) {
         Params params;
         params.push_back(vx.names.numNameStr(e));
         params.insert(params.end(), w.begin() + 4, w.end());
-        if (execVexaFile(vx, file, params) == Ending::Quit) {
+        const Ending ended = execVexaFile(vx, file, params);
+        if (scriptEndIsError(ended)) vx.error();
+        if (ended == Ending::Quit) {
             c.ending = Ending::Quit;
             break;
         }
@@ -173,6 +181,9 @@ bool cmdPrintString(Session& vx, LoopCtx& c) {
 }
 
 bool cmdPrintLiteral(Session& vx, LoopCtx& c) {
+    // A lone word is most often a name mistyped; strict says so rather than echo it.
+    const std::string& w = c.words[0];
+    if (vx.opt.strict && !isSTRINGLiteral(w) && !isNUMBER(vx, w) && !isBOOL(vx, w)) unknownName(vx, w);
     putLiteral(vx, c.words[0]);
     return true;
 }
@@ -188,17 +199,21 @@ bool cmdSample(Session& vx, LoopCtx& c) {
     long long b = 1, k = 10;
     if (w.size() >= 3 && (b = decimalWord(w[2])) < 0) {
         vx.out << "***Error: sample needs a decimal start position, not '" << w[2] << "'\n";
+        vx.error();
         return true;
     }
     if (w.size() >= 4 && (k = decimalWord(w[3])) < 0) {
         vx.out << "***Error: sample needs a decimal sample size, not '" << w[3] << "'\n";
+        vx.error();
         return true;
     }
     if (isRel(vx, w[1]))
         putRelSample(vx, w[1], static_cast<int>(b), static_cast<int>(k));
     else if (isSetVar(vx, w[1]))
         putSetVarSample(vx, w[1], b, k);
-    else
+    else {
         vx.out << "***Syntax error\n";
+        vx.error();
+    }
     return true;
 }

@@ -7,6 +7,7 @@
 #include "formats/ta/grax.h"
 #include "formats/ta/reader.h"
 #include "formats/ta/writer.h"
+#include "factbase/tuplestore.h"
 #include "interpreter/commands.h"
 #include "language/values.h"
 
@@ -17,6 +18,12 @@ SetFilePath setFilePath(Session& vx, const Words& w) {
     r.fileName = w.size() >= 3 ? evalSTRING(vx, w[2]) : w[1];
     r.path = w.size() >= 4 ? evalSTRING(vx, w[3]) + "/" + r.fileName : r.fileName;
     return r;
+}
+
+// A word that is no relation writes an empty file, silently; under `option strict` it is
+// the mistyped name it most likely is.
+void relationUnderStrict(Session& vx, const std::string& word) {
+    if (vx.opt.strict && !isRel(vx, word)) unknownName(vx, word);
 }
 }  // namespace
 
@@ -36,11 +43,13 @@ bool cmdPutdb(Session& vx, LoopCtx& c) {
 }
 
 bool cmdRelToFile(Session& vx, LoopCtx& c) {
+    relationUnderStrict(vx, c.words[1]);
     relToFile(vx, c.words[1], evalSTRING(vx, c.words[2]), false);
     return true;
 }
 
 bool cmdAppendRelToFile(Session& vx, LoopCtx& c) {
+    relationUnderStrict(vx, c.words[1]);
     relToFile(vx, c.words[1], evalSTRING(vx, c.words[2]), true);
     return true;
 }
@@ -57,6 +66,7 @@ bool cmdPutset(Session& vx, LoopCtx& c) {
 
 bool cmdSetToFile(Session& vx, LoopCtx&) {
     vx.out << "***Error: Please replace 'setToFile' by 'putset'\n";
+    vx.error();
     return true;
 }
 

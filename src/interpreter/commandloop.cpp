@@ -9,9 +9,11 @@
 #include "factbase/outofmemory.h"
 #include "factbase/tuplestore.h"
 #include "interpreter/commands.h"
+#include "interpreter/control.h"
 #include "interpreter/journal.h"
 #include "interpreter/lineedit.h"
 #include "interpreter/reader.h"
+#include "interpreter/startup.h"
 #include "language/assignments.h"
 #include "language/values.h"
 
@@ -110,7 +112,7 @@ const Entry dispatchTable[] = {
      cmdForScript, {Ending::Quit}},
     {8, isRewriteCommand, cmdRewrite, {}},
     {9, [](Session&, const Words& w) { return is(w, 1, "put"); }, cmdPut, {}},
-    {10, [](Session&, const Words& w) { return is(w, 1, "?"); }, cmdHelp, {}},
+    {10, isHelpCommand, cmdHelp, {}},
     {11, [](Session& vx, const Words& w) { return n(w) == 1 && isRel(vx, w[0]); }, cmdPrintRelation, {}},
     {12, [](Session& vx, const Words& w) { return n(w) == 1 && isSetVar(vx, w[0]); }, cmdPrintSet, {}},
     {13, [](Session& vx, const Words& w) { return n(w) == 1 && isSTRINGVar(vx, w[0]); }, cmdPrintString, {}},
@@ -145,11 +147,71 @@ const Entry dispatchTable[] = {
     {30, [](Session&, const Words&) { return true; }, cmdExpression, {}},
 };
 
+// `quit N`: a word of digits is the exit status of the run. Any other word leaves the line to
+// the dispatch table, as ever (`quit now`). A status past 255 is an error; the run still ends,
+// with status 1, so that a script meant to fail does not pass.
+bool quitStatus(Session& vx, const std::string& word) {
+    if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos) return false;
+    const size_t digits = word.size() - std::min(word.find_first_not_of('0'), word.size());
+    if (digits > 3 || std::stoi(word) > 255) {
+        vx.out << "***Error: quit takes an exit status from 0 to 255, not " << word << '\n';
+        vx.exitStatus = 1;
+        vx.error();
+        return true;
+    }
+    vx.exitStatus = std::stoi(word);
+    return true;
+}
+
+// A line over the command-line limits (its message printed) runs not at all. An if, loop or
+// for that it would have opened is skipped to its end, so that the statement's body does not
+// run as lines of their own.
+void refuseLine(Session& vx, LoopCtx& c) {
+    const Session::LineRecord at = vx.lastLine;
+    const Words& w = c.words;
+    const bool script = c.commandFileNo != interactiveStream;
+    Ending closing = Ending::None;
+    if (is(w, 1, "if"))
+        closing = Ending::EndIf;
+    else if (script && is(w, 1, "loop") && n(w) == 1)
+        closing = Ending::EndLoop;
+    else if (script && is(w, 1, "for") && n(w) > 3 && w[2] == "in")
+        closing = Ending::EndFor;
+    if (closing != Ending::None) {
+        Words buf = w;
+        skipTo(vx, c.commandFileNo, closing, c.params, buf);
+    }
+    c.words.clear();
+    vx.lastLine = at;
+    vx.error();
+}
+
+// The first words of a line that is refused for its length, without the scanner's messages:
+// enough to tell whether it opens a statement.
+Words leadingWords(const std::string& line) {
+    Words w;
+    size_t i = 0;
+    while (w.size() < 4) {
+        i = line.find_first_not_of(" \t", i);
+        if (i == std::string::npos) break;
+        const size_t end = std::min(line.find_first_of(" \t", i), line.size());
+        std::string word = line.substr(i, end - i);
+        if (word[0] == '%' || word.rfind("//", 0) == 0) break;
+        w.push_back(std::move(word));
+        i = end;
+    }
+    return w;
+}
+
 // Terminating lines: sets the ending and returns true when the line ends the loop.
 bool terminatingLine(Session& vx, const Words& w, LoopEnd& ending) {
     const std::string& w1 = w[0];
     if (n(w) == 1 && (w1 == "quit" || w1 == "q")) {
         if (w1 == "q") vx.out << "***Please use 'quit' to stop Vexa\n";
+        ending = Ending::Quit;
+        return true;
+    }
+    if (n(w) == 2 && w1 == "quit" && quitStatus(vx, w[1])) {
         ending = Ending::Quit;
         return true;
     }
@@ -169,6 +231,7 @@ bool terminatingLine(Session& vx, const Words& w, LoopEnd& ending) {
             ending = Ending::ExitWhen;
         } else {
             vx.out << "***Syntax error in: exit " << w[1] << " ...\n";
+            vx.error();
             ending = Ending::Exit;
         }
         return true;
@@ -190,6 +253,7 @@ void dispatchLine(Session& vx, LoopCtx& ctx) {
             vx.out << "***Sorry, bad command: ";
             for (const auto& w : ctx.words) vx.out << w << ' ';
             vx.out << '\n';
+            vx.error();
         }
         for (const Ending r : e.leaveOn)
             if (r != Ending::None && ctx.ending.kind == r) ctx.leave = true;
@@ -209,18 +273,23 @@ LoopEnd commandLoop(Session& vx, int commandFileNo, Params& params, Words& words
             return Ending::EndOfInput;
         }
         const int firstLineNo = commandFileNo != interactiveStream ? fileMgrTell(vx, commandFileNo) : 0;
-        if (!collectCommandLine(vx, commandFileNo, line)) {
+        bool refused = false;
+        if (!collectCommandLine(vx, commandFileNo, line, &refused)) {
             words.clear();
             return Ending::EndOfInput;
         }
-        scanCommandLine(vx, line, words, params);
+        if (refused)
+            words = leadingWords(line);
+        else
+            refused = !scanCommandLine(vx, line, words, params);
+        LoopCtx ctx{commandFileNo, ending, params, words};
+        ctx.firstLineNo = firstLineNo;
+        if (refused) refuseLine(vx, ctx);
         if (vx.opt.echoCommands && !words.empty()) {
             vx.out << "COMMAND: ";
             for (const auto& w : words) vx.out << w << ' ';
             vx.out << '\n';
         }
-        LoopCtx ctx{commandFileNo, ending, params, words};
-        ctx.firstLineNo = firstLineNo;
         long long t0 = vx.clockMs();
         if (!words.empty() && words[0] == "debug") {
             if (vx.opt.debugging)
@@ -231,8 +300,9 @@ LoopEnd commandLoop(Session& vx, int commandFileNo, Params& params, Words& words
         if (!words.empty()) {
             if (terminatingLine(vx, words, ending)) return ending;
             vx.commandStart = &t0;
-            if (commandFileNo == interactiveStream && vx.lineEditor && !vx.undo.armed) {
+            if (commandFileNo == interactiveStream && (vx.lineEditor || vx.opt.strict) && !vx.undo.armed) {
                 // A command typed at a terminal: Ctrl-C undoes it and returns to the prompt.
+                // Under `option strict` an error undoes it as well.
                 if (!runInterruptible(vx, [&] { dispatchLine(vx, ctx); })) continue;
             } else {
                 dispatchLine(vx, ctx);
@@ -275,6 +345,10 @@ bool cmdOption(Session& vx, LoopCtx& c) {
         {"noprogress", [](Session& v) { v.opt.progress = false; }},
         {"nolimits", [](Session& v) { v.opt.noLimits = true; }},
         {"limits", [](Session& v) { v.opt.noLimits = false; }},
+        {"strict", [](Session& v) { v.opt.strict = true; }},
+        {"nostrict", [](Session& v) { v.opt.strict = false; }},
+        {"quiet", [](Session& v) { v.opt.quiet = true; }},
+        {"noquiet", [](Session& v) { v.opt.quiet = false; }},
     };
     for (const Row& r : rows) {
         if (w == r.word) {
@@ -283,6 +357,7 @@ bool cmdOption(Session& vx, LoopCtx& c) {
         }
     }
     vx.out << "***Undefined option: " << w << '\n';
+    vx.error();
     return true;
 }
 
@@ -300,17 +375,26 @@ namespace {
 #endif
 
 void putUsage(Session& vx) {
-    vx.out << "Usage: vexa                  interactive session: commands from standard input\n"
-              "       vexa SCRIPT [P1..P9]  run a script; $1..$9 (or D_1..D_9) in it are P1..P9\n"
-              "       vexa --help           this text\n"
-              "       vexa --version        the version\n"
+    vx.out << "Usage: vexa [FLAGS]                  interactive session: commands from standard input\n"
+              "       vexa [FLAGS] SCRIPT [P1..P9]  run a script; $1..$9 (or D_1..D_9) in it are P1..P9\n"
+              "       vexa --help                   this text\n"
+              "       vexa --version                the version\n"
               "\n"
-              "At the prompt '>> ', type '?' for the help menu and 'quit' (or Ctrl-D) to leave.\n"
+              "Flags (each is the option of its name, set before anything runs):\n"
+              "       --strict     every error stops the script with exit status 1; at the prompt\n"
+              "                    the erring statement is undone\n"
+              "       --quiet      no growth announcements, sort-time or progress lines\n"
+              "       --nolimits   no limits on sets, variables and command lines\n"
+              "\n"
+              "At the prompt '>> ', type '?' for the help menu, '? WORD' for one command or\n"
+              "operator, and 'quit' (or Ctrl-D) to leave. An interactive session first runs the\n"
+              "start-up file: $VEXARC, or ~/.vexarc (for example 'option nolimits').\n"
               "On a terminal: line editing, history in ~/.vexa_history, Tab completes commands,\n"
               "keywords, relation and variable names and quoted file names; Ctrl-C stops the\n"
               "running command and undoes it.\n"
-              "Exit status: 0; 1 when the script cannot be opened or a fatal limit or lack of\n"
-              "memory stops the run; 2 for more than 9 parameters; 130, 143 or 129 when SIGINT,\n"
+              "Exit status: 0; N after 'quit N'; 1 when the script cannot be opened, when\n"
+              "'option strict' stopped a statement, or when a fatal limit or lack of memory\n"
+              "stops the run; 2 for more than 9 parameters; 130, 143 or 129 when SIGINT,\n"
               "SIGTERM or SIGHUP stops a script run.\n"
               "The reference of the command language is in docs/ of the Vexa sources\n"
               "(README.md and docs/reference-*.md).\n";
@@ -334,8 +418,17 @@ int runSession(Session& vx, int argc, char** argv) {
         if (editor) installInterruptHandler();
         Params none;
         runUntilStopped(vx, editor != nullptr, [&] {
-            for (;;) {
-                const LoopEnd ending = commandLoop(vx, interactiveStream, none, words);
+            const bool quit = !runStartupFile(vx);
+            while (!quit) {
+                LoopEnd ending;
+                try {
+                    ending = commandLoop(vx, interactiveStream, none, words);
+                } catch (const StrictStop&) {
+                    // `option strict`: the statement has been undone; the session goes on.
+                    reportStrictStop(vx);
+                    skipStoppedStatements(vx);
+                    continue;
+                }
                 if (ending.kind == Ending::EndOfInput || ending.kind == Ending::Quit) break;
                 vx.out << "***Interactive Vexa: Ignoring extra '" << ending << "'\n";
             }
@@ -354,7 +447,15 @@ int runSession(Session& vx, int argc, char** argv) {
         vx.out << '\n';
         // A nightly job must be able to tell that its script never ran.
         runUntilStopped(vx, false, [&] {
-            if (execVexaFile(vx, fileName, params) == Ending::NotOpened) vx.exitStatus = 1;
+            try {
+                const Ending e = execVexaFile(vx, fileName, params);
+                if (e == Ending::NotOpened)
+                    vx.exitStatus = 1;
+                else if (scriptEndIsError(e))
+                    vx.error();
+            } catch (const StrictStop&) {
+                reportStrictStop(vx);
+            }
         });
     }
     vx.out << "Vexa done.  Start time " << time1 << ", finish time " << timeOfDay() << '\n';
@@ -364,7 +465,11 @@ int runSession(Session& vx, int argc, char** argv) {
 }  // namespace
 
 int runMain(Session& vx, int argc, char** argv) {
-    // Only these two exact arguments are options; any other first argument names a script.
+    // The flags come first; after them only these two exact arguments are options, and any
+    // other first argument names a script.
+    const int flags = takeStartFlags(vx, argc, argv);
+    argc -= flags;
+    argv += flags;
     if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
         putUsage(vx);
         vx.out.flush();

@@ -55,8 +55,11 @@ bool cmdForScript(Session&, LoopCtx&);
 bool isRewriteCommand(Session&, const Words&);
 bool cmdRewrite(Session&, LoopCtx&);
 
-// put and help (entries 9, 10).
+// put and help (entries 9, 10). Help is `?` with any words, `help WORD`, and a lone `help`
+// that names no relation or variable; with one word that has a reference entry it prints
+// the entry, otherwise the menu.
 bool cmdPut(Session&, LoopCtx&);
+bool isHelpCommand(Session&, const Words&);
 bool cmdHelp(Session&, LoopCtx&);
 
 // Second stage (entries 11-30).

@@ -22,6 +22,7 @@ constexpr const char* badTestText = "### gargage ###";
 
 void badTestMessage(Session& vx) {
     vx.out << "***Error: Bad 'if' test: '" << badTestText << "' assumed false\n";
+    vx.error();
 }
 
 bool oneOf(Ending e, std::initializer_list<Ending> of) {
@@ -62,6 +63,7 @@ void ifStatement(Session& vx, int fileNo, LoopEnd& ending, Params& params, Words
             } else {
                 vx.out << "***Error: 'if' statement ends with: '" << branch << "'\n";
                 ending = branch;
+                vx.error();
             }
             return;
         }
@@ -80,12 +82,14 @@ void ifStatement(Session& vx, int fileNo, LoopEnd& ending, Params& params, Words
             } else {
                 vx.out << "***Error: 'if' statement ends with  '" << branch << "'\n";
                 ending = Ending::EndIf;
+                vx.error();
             }
         } else {
             // The input ended while skipping: the statement ends here, and the loop
             // around it meets the end of its input next.
             vx.out << "Error: Bad end of 'if' statement: '" << LoopEnd(skipped) << "'\n";
             ending = skipped;
+            vx.error();
         }
         return;
     }
@@ -199,6 +203,7 @@ void loopStatement(Session& vx, LoopCtx& c) {
         if (!isSetVar(vx, setName)) {
             // Without a set the passes could never end.
             vx.out << "***Error: 'for' needs a set after 'in'; skipping to 'end for'\n";
+            vx.error();
             deleteRelation(vx, setName);
             if (isSTRINGVar(vx, setName)) deleteSTRINGVar(vx, setName);
             skipTo(vx, fileNo, closing, c.params, buf);
@@ -232,8 +237,10 @@ void loopStatement(Session& vx, LoopCtx& c) {
             if (r == TestResult::Bad) badTestMessage(vx);
             continue;
         }
-        if (!oneOf(ending.kind, {Ending::Exit, Ending::Return, Ending::Quit}))
+        if (!oneOf(ending.kind, {Ending::Exit, Ending::Return, Ending::Quit})) {
             vx.out << "***Error.  Loop ends with: '" << ending << "'\n";
+            vx.error();
+        }
         skipTo(vx, fileNo, closing, c.params, buf);
         break;
     }
@@ -245,6 +252,7 @@ void loopStatement(Session& vx, LoopCtx& c) {
 TestResult evalTest(Session& vx, const Words& words, size_t startWordNo) {
     if (words.size() < startWordNo) {
         vx.out << "***Error: Missing test\n";
+        vx.error();
         return TestResult::False;
     }
     Words assign{testVarName, ":="};
@@ -257,6 +265,7 @@ TestResult evalTest(Session& vx, const Words& words, size_t startWordNo) {
     } else {
         vx.out << "***Error: Bad test value: " << (words.size() > 1 ? words[1] : std::string())
                << "  Warning: temporary not deleted\n";
+        vx.error();
     }
     return result;
 }
@@ -271,6 +280,7 @@ Ending skipTo(Session& vx, int fileNo, Ending terminator, Params& params, Words&
         if (ended || !collectCommandLine(vx, fileNo, line)) {
             for (auto t = open.rbegin(); t != open.rend(); ++t)
                 vx.out << "***Error: Skipping to " << LoopEnd(*t) << " but found EOF\n";
+            vx.error();
             return terminator;
         }
         scanCommandLine(vx, line, words, params);
@@ -280,7 +290,10 @@ Ending skipTo(Session& vx, int fileNo, Ending terminator, Params& params, Words&
         if (w1 == "end") {
             const Ending found = closingOf(w2);
             const bool matches = found == inner || (found == Ending::EndIf && inner == Ending::EndBranch);
-            if (!matches) vx.out << "***Error: Bad ending: '" << w1 << ' ' << w2 << "'\n";
+            if (!matches) {
+                vx.out << "***Error: Bad ending: '" << w1 << ' ' << w2 << "'\n";
+                vx.error();
+            }
             if (open.size() > 1) {
                 open.pop_back();
                 continue;
@@ -302,6 +315,7 @@ Ending skipTo(Session& vx, int fileNo, Ending terminator, Params& params, Words&
 bool forNextElement(Session& vx, const std::string& setName, const std::string& var, bool direct) {
     if (!isSetVar(vx, setName)) {
         vx.out << "***Error: The set of 'for " << var << "' no longer exists; the loop ends\n";
+        vx.error();
         return false;
     }
     const int before = findSetValue(vx, setName).size();
@@ -311,6 +325,7 @@ bool forNextElement(Session& vx, const std::string& setName, const std::string& 
     // Guard against a pass that takes nothing out of the set, which would never end.
     if (!isSetVar(vx, setName) || findSetValue(vx, setName).size() >= before) {
         vx.out << "***Error: 'for " << var << "' cannot take elements out of its set; the loop ends\n";
+        vx.error();
         return false;
     }
     return true;
@@ -324,6 +339,7 @@ void nested(Session& vx, LoopCtx& c, Ending closing, Run run) {
     if (vx.statementDepth >= maxStatementNesting) {
         vx.out << "***Sorry, statements nested deeper than " << maxStatementNesting << "; skipping to '"
                << LoopEnd(closing) << "'\n";
+        vx.error();
         Words buf = c.words;
         c.ending = skipTo(vx, c.commandFileNo, closing, c.params, buf);
         return;
@@ -335,10 +351,16 @@ void nested(Session& vx, LoopCtx& c, Ending closing, Run run) {
 }  // namespace
 
 bool cmdIf(Session& vx, LoopCtx& c) {
-    nested(vx, c, Ending::EndIf, [&] {
-        Words buf = c.words;
-        ifStatement(vx, c.commandFileNo, c.ending, c.params, buf);
-    });
+    try {
+        nested(vx, c, Ending::EndIf, [&] {
+            Words buf = c.words;
+            ifStatement(vx, c.commandFileNo, c.ending, c.params, buf);
+        });
+    } catch (const StrictStop&) {
+        // Stopped before its `end if`: an if typed at the prompt leaves lines to be skipped.
+        if (!isScript(c.commandFileNo)) ++vx.stoppedIfs;
+        throw;
+    }
     return true;
 }
 
@@ -346,6 +368,7 @@ bool cmdLoop(Session& vx, LoopCtx& c) {
     if (!isScript(c.commandFileNo)) {
         vx.out << "***Error: Ignoring 'loop' in interactive stream\n";
         c.ending = Ending::None;
+        vx.error();
         return true;
     }
     nested(vx, c, Ending::EndLoop, [&] { loopStatement(vx, c); });
@@ -356,6 +379,7 @@ bool cmdForStatement(Session& vx, LoopCtx& c) {
     if (!isScript(c.commandFileNo)) {
         vx.out << "***Error: Ignoring 'for loop' in interactive stream\n";
         c.ending = Ending::None;
+        vx.error();
         return true;
     }
     nested(vx, c, Ending::EndFor, [&] { loopStatement(vx, c); });

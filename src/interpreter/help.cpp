@@ -1,12 +1,20 @@
-// Help: the `?` menu, its sixteen sections of text, and writing them all to a file.
+// Help: the `?` menu, its sixteen sections of text, writing them all to a file, and the
+// reference entries of single words (`? WORD`, `help WORD`).
+#include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "formats/fileaccess.h"
 #include "formats/listfiles.h"
+#include "factbase/limits.h"
+#include "factbase/tuplestore.h"
 #include "interpreter/commands.h"
 #include "interpreter/lineedit.h"
-#include "factbase/limits.h"
+
+// The text of docs/reference-words.md, which the build puts into the program: the reference
+// entries are written once, for the docs and for `? WORD` alike.
+extern const char referenceWordsText[];
 
 namespace {
 
@@ -331,7 +339,7 @@ bool readAnswer(Session& vx, const char* question, std::string& answer) {
     if (vx.lineEditor) {
         vx.out.flush();
         switch (vx.lineEditor->readLine(question, answer, false)) {
-            case LineEditor::Read::Line: return true;
+            case LineEditor::Read::Line: ++vx.inputLines; return true;
             case LineEditor::Read::End: return false;
             case LineEditor::Read::Interrupted: throwInterrupted();
         }
@@ -339,6 +347,7 @@ bool readAnswer(Session& vx, const char* question, std::string& answer) {
     vx.out << question;
     vx.out.flush();
     if (!std::getline(vx.in, answer)) return false;
+    ++vx.inputLines;  // a line of the input all the same: later lines keep their numbers
     if (!answer.empty() && answer.back() == '\r') answer.pop_back();
     return true;
 }
@@ -369,6 +378,7 @@ void putAllOfHelpToFile(Session& vx) {
     auto f = openForPut(vx, name);
     if (!f) {
         vx.out << "***Error: Can't open file '" << name << "'\n";
+        vx.error();
         return;
     }
     *f << "VEXA: SUMMARY OF FEATURES\n\n";
@@ -385,9 +395,72 @@ void putAllOfHelpToFile(Session& vx) {
     vx.out << "   Wrote 'help' info to file '" << name << "'\n";
 }
 
+// The words an entry heading names: "## `quit`, `q`" names quit and q.
+std::vector<std::string_view> headingWords(std::string_view heading) {
+    std::vector<std::string_view> words;
+    while (!heading.empty()) {
+        const size_t comma = heading.find(", ");
+        std::string_view w = heading.substr(0, comma);
+        if (w.size() >= 2 && w.front() == '`' && w.back() == '`') w = w.substr(1, w.size() - 2);
+        if (!w.empty()) words.push_back(w);
+        if (comma == std::string_view::npos) break;
+        heading.remove_prefix(comma + 2);
+    }
+    return words;
+}
+
+// The lines of the entry whose "## " heading names `word`, without the blank lines around it;
+// empty when there is none.
+std::vector<std::string_view> referenceEntry(std::string_view word) {
+    std::vector<std::string_view> lines;
+    std::string_view text = referenceWordsText;
+    bool inEntry = false;
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        if (line.rfind("#", 0) == 0) {
+            if (inEntry) break;
+            if (line.rfind("## ", 0) == 0)
+                for (std::string_view w : headingWords(line.substr(3)))
+                    if (w == word) inEntry = true;
+            continue;
+        }
+        if (inEntry && !(lines.empty() && line.empty())) lines.push_back(line);
+    }
+    while (!lines.empty() && lines.back().empty()) lines.pop_back();
+    return lines;
+}
+
+// In prose lines the backquotes of the markup become single quotes, as the help sections
+// quote words; indented lines are examples, kept as written.
+void putEntryLine(std::ostream& os, std::string_view line) {
+    if (line.rfind("    ", 0) == 0) {
+        os << line << '\n';
+        return;
+    }
+    for (char c : line) os << (c == '`' ? '\'' : c);
+    os << '\n';
+}
+
 }  // namespace
 
-bool cmdHelp(Session& vx, LoopCtx&) {
+bool isHelpCommand(Session& vx, const Words& w) {
+    if (w[0] == "?") return true;
+    if (w[0] != "help") return false;
+    if (w.size() == 2) return true;
+    // A lone `help` that names a relation or a variable still prints it.
+    return w.size() == 1 && !isRel(vx, w[0]) && !isSetVar(vx, w[0]) && !isSTRINGVar(vx, w[0]);
+}
+
+bool cmdHelp(Session& vx, LoopCtx& c) {
+    if (c.words.size() == 2) {
+        const std::vector<std::string_view> entry = referenceEntry(c.words[1]);
+        if (!entry.empty()) {
+            for (std::string_view line : entry) putEntryLine(vx.out, line);
+            return true;
+        }
+    }
     vx.out << "Welcome to 'help' for VEXA.\n";
     for (const char* line : menu) vx.out << line << '\n';
     std::string answer;

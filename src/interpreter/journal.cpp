@@ -48,20 +48,33 @@ bool takeInterruptAtPrompt() {
     return pressed;
 }
 
+namespace {
+// The flag between two top-level commands: armed for the whole of a run without a terminal. A
+// stop signal stays pressed across the boundary, so that the run still ends.
+std::sig_atomic_t betweenCommands = 0;
+std::sig_atomic_t pendingStop() { return stopSignal ? interruptPressed : 0; }
+}  // namespace
+
+void armWholeRun(bool armed) {
+    betweenCommands = armed ? interruptArmed : 0;
+    interruptState = betweenCommands | pendingStop();
+}
+
 void journalBegin(Session& vx) {
     undoBegin(vx);
-    interruptState = interruptArmed;
+    interruptState = interruptArmed | pendingStop();
 }
 
 void journalCommit(Session& vx) {
-    interruptState = 0;
+    interruptState = betweenCommands | pendingStop();
     undoCommit(vx);
 }
 
-void journalRollback(Session& vx) {
+void journalUndo(Session& vx) {
     undoRollback(vx);
     // The interpreter's own bookkeeping of the unwound command.
     vx.forStmtDepth = 0;
+    vx.statementDepth = 0;
     vx.commandStart = nullptr;
     vx.files.lastFileName = noOpenFile;
     for (ScriptRecord& rec : vx.scripts.fileRecord)
@@ -70,7 +83,11 @@ void journalRollback(Session& vx) {
     vx.out.precision(6);
     vx.out.fill(' ');
     vx.out.width(0);
-    interruptState = 0;
+    interruptState = betweenCommands | pendingStop();
+}
+
+void journalRollback(Session& vx) {
+    journalUndo(vx);
     vx.out << "\n***Interrupted\n";
     vx.out.flush();
 }

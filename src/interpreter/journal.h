@@ -1,6 +1,7 @@
 // Ctrl-C in interactive sessions: the signal handler, and the driver that runs a top-level
 // command under the core's undo log and puts everything back when the command is interrupted.
 #pragma once
+#include "factbase/core.h"
 #include "factbase/interrupt.h"
 
 struct Session;
@@ -21,15 +22,19 @@ void installStopHandlers(bool terminal);
 template <class F>
 void runUntilStopped(Session& vx, bool terminal, F&& run);
 void reportStop(Session& vx);
+// Whether the interrupt flag stays armed between commands (a run without a terminal).
+void armWholeRun(bool armed);
 
 void journalBegin(Session& vx);
 void journalCommit(Session& vx);
-// Undoes the interrupted command, resets the interpreter's own bookkeeping of it and prints
-// "***Interrupted".
+// Undoes the unwound command and resets the interpreter's own bookkeeping of it.
+void journalUndo(Session& vx);
+// journalUndo, then "***Interrupted".
 void journalRollback(Session& vx);
 
 // Runs one top-level command so that Ctrl-C undoes it: arms the undo log and the flag, and
 // on Interrupted restores everything and prints "***Interrupted". Returns false then.
+// A StrictStop (`option strict`) is undone alike and passed on, for its caller to report.
 template <class F>
 bool runInterruptible(Session& vx, F&& command) {
     journalBegin(vx);
@@ -39,6 +44,9 @@ bool runInterruptible(Session& vx, F&& command) {
         journalRollback(vx);
         if (stopSignal) throw;  // the whole session ends
         return false;
+    } catch (const StrictStop&) {
+        journalUndo(vx);
+        throw;
     }
     journalCommit(vx);
     return true;
@@ -47,11 +55,11 @@ bool runInterruptible(Session& vx, F&& command) {
 template <class F>
 void runUntilStopped(Session& vx, bool terminal, F&& run) {
     installStopHandlers(terminal);
-    if (!terminal) interruptState = interruptArmed;
+    armWholeRun(!terminal);
     try {
         run();
     } catch (const Interrupted&) {
         reportStop(vx);
     }
-    interruptState = 0;
+    armWholeRun(false);
 }

@@ -35,7 +35,7 @@ const std::vector<std::string>& completionKeywords() {
         "appendRelToFile", "setToFile", "putset", "getset", "getdb", "adddb", "getta", "addta",
         "cleardb", "clearsets", "clearstrings", "reset", "putdb", "putta", "putgraxfacts",
         "putgraxschema", "writedb", "readdb", "listdb", "exec", "put", "relname", "sample", "option",
-        "quit", "debug", "addprefix", "addsuffix", "delprefix", "delsuffix", "addprefixrel",
+        "quit", "help", "debug", "addprefix", "addsuffix", "delprefix", "delsuffix", "addprefixrel",
         "addsuffixrel", "delprefixrel", "delsuffixrel", "addprefixsrc", "addsuffixsrc",
         "delprefixsrc", "delsuffixsrc", "addprefixtrg", "addsuffixtrg", "delprefixtrg",
         "delsuffixtrg", "duplicate", "cover", "cluster", "adopt", "emitta", "fixfix", "tree",
@@ -56,7 +56,7 @@ const std::vector<std::string>& optionWords() {
     static const std::vector<std::string> words = {
         "echo", "noecho", "verbal", "noverbal", "timing", "notiming", "optimize", "nooptimize",
         "debug", "nodebug", "progress", "noprogress", "unixsort", "heapsort", "pigeonsort", "nosort",
-        "nolimits", "limits",
+        "nolimits", "limits", "strict", "nostrict", "quiet", "noquiet",
     };
     return words;
 }

@@ -34,7 +34,7 @@ Got readInteractiveLine(Session& vx, std::string& phys) {
         phys.resize(nul);
         vx.out << "***Warning: Line holds a NUL character; truncated at it\n";
     }
-    if (phys.size() > maxPhysicalLine) {
+    if (phys.size() > maxPhysicalLine && !vx.opt.noLimits) {
         phys.resize(maxPhysicalLine);
         vx.out << "***Warning: Line longer than " << maxPhysicalLine << " characters; truncated\n";
     }
@@ -42,8 +42,17 @@ Got readInteractiveLine(Session& vx, std::string& phys) {
 }
 }  // namespace
 
-bool collectCommandLine(Session& vx, int commandFileNo, std::string& line) {
+bool collectCommandLine(Session& vx, int commandFileNo, std::string& line, bool* refused) {
     line.clear();
+    bool tooLong = false;
+    Session::LineRecord& at = vx.lastLine;
+    at.fileNo = commandFileNo;
+    if (commandFileNo == interactiveStream) {
+        at.lineNo = vx.inputLines + 1;
+    } else {
+        const ScriptRecord& rec = vx.scripts.fileRecord[commandFileNo];
+        at.lineNo = rec.nextLineNo - rec.firstLineNo + 1;
+    }
     for (;;) {
         std::string phys;
         if (commandFileNo == interactiveStream) {
@@ -53,26 +62,34 @@ bool collectCommandLine(Session& vx, int commandFileNo, std::string& line) {
                 vx.out << "***End-of-file on interactive input stream\n";
                 return false;
             }
+            ++vx.inputLines;
             if (got == Got::Interrupted) {
                 // Inside a running statement Ctrl-C stops the statement; at the prompt it
                 // only drops the line typed so far.
                 if ((interruptState & interruptArmed) || stopSignal) throwInterrupted();
                 takeInterruptAtPrompt();
                 line.clear();
+                tooLong = false;
+                at.lineNo = vx.inputLines + 1;
                 continue;
             }
         } else {
             phys = fileMgrGet(vx, commandFileNo);
         }
         const bool continues = !phys.empty() && phys.back() == '\\';
-        if (line.size() + phys.size() >= maxLogicalLine + 1) {
+        if (!tooLong && !vx.opt.noLimits && line.size() + phys.size() >= maxLogicalLine + 1) {
             vx.out << "***ERROR: Vexa can't handle long statement: " << line << " ... \n";
-            return true;
+            // The rest of the statement is read all the same: none of it may run as a line
+            // of its own, and its words still show which statement it would have opened.
+            tooLong = true;
         }
         if (continues) phys.pop_back();
         line += phys;
-        if (!continues) return true;
+        if (!continues) break;
     }
+    at.text = line;
+    if (refused) *refused = tooLong;
+    return true;
 }
 
 std::string resolveParam(Session& vx, const std::string& token, const Params& params) {
@@ -89,22 +106,23 @@ std::string resolveParam(Session& vx, const std::string& token, const Params& pa
     const long n = std::stol(rest);
     if (n <= static_cast<long>(params.size())) return params[n - 1];
     vx.out << "***Missing parameter for " << token << '\n';
+    vx.error();
     return token;
 }
 
-void scanCommandLine(Session& vx, const std::string& line, Words& words, const Params& params) {
+bool scanCommandLine(Session& vx, const std::string& line, Words& words, const Params& params) {
     words.clear();
     const size_t n = line.size();
     size_t i = 0;
     auto isSep = [](char c) { return c == ' ' || c == '\t'; };
     while (true) {
         while (i < n && isSep(line[i])) ++i;
-        if (i >= n) return;
+        if (i >= n) return true;
         const char c = line[i];
-        if (c == '%' || (c == '/' && i + 1 < n && line[i + 1] == '/')) return;
-        if (static_cast<int>(words.size()) == maxTokens) {
+        if (c == '%' || (c == '/' && i + 1 < n && line[i + 1] == '/')) return true;
+        if (static_cast<int>(words.size()) == maxTokens && !vx.opt.noLimits) {
             vx.out << "***Command is too long\n";
-            return;
+            return false;
         }
         std::string w(1, c);
         ++i;
@@ -125,7 +143,8 @@ void scanCommandLine(Session& vx, const std::string& line, Words& words, const P
                     vx.out << "***Error: Missing final quote on string: '" << w << "'\n";
                     w += c;
                     words.push_back(std::move(w));
-                    return;
+                    vx.error();
+                    return true;
                 }
                 const char d = line[i];
                 if (d == '\\' && i + 1 < n && (line[i + 1] == '"' || line[i + 1] == '\'')) {

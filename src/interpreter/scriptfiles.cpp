@@ -34,8 +34,9 @@ int fileMgrOpen(Session& vx, const std::string& fileName) {
     growing("the script line cache", [&] {
         while (std::getline(f, line)) {
             if (sf.noCommandLines == sf.commandLinesMax) {
-                vx.out << "Vexa increases max command lines from " << sf.commandLinesMax << " to "
-                       << sf.commandLinesMax + 2000 << '\n';
+                if (!vx.opt.quiet)
+                    vx.out << "Vexa increases max command lines from " << sf.commandLinesMax << " to "
+                           << sf.commandLinesMax + 2000 << '\n';
                 sf.commandLinesMax += 2000;
             }
             if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -26,8 +26,20 @@ struct Session : Core {
     int statementDepth = 0;  // nesting of running if, loop and for statements
     bool inputEnded = false; // end of input met on the interactive stream
     std::mt19937_64 rng{20261215};  // randdb; fixed seed so runs repeat
-    // The exit status of script mode.
+    // The exit status of the run.
     int exitStatus = 0;
+    // The logical line read last, and where it began: what `option strict` names when it
+    // stops. Interactive lines are counted from 1 as they are typed.
+    struct LineRecord {
+        int fileNo = interactiveStream;
+        int lineNo = 0;
+        std::string text;
+    } lastLine;
+    int inputLines = 0;
+    // If statements typed at the prompt that `option strict` stopped before their `end if`.
+    int stoppedIfs = 0;
+    // The flags given before the script name (--strict ...): they hold over the start-up file.
+    std::vector<std::string> startFlags;
     // Line editing at the prompt; null unless standard input is a terminal.
     class LineEditor* lineEditor = nullptr;
 };

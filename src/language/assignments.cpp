@@ -13,6 +13,7 @@ void reportLeftover(Core& vx, const char* message, const Words& words) {
     vx.out << message;
     for (const auto& w : words) vx.out << w << ' ';
     vx.out << '\n';
+    vx.error();
 }
 
 // The value of a statement printed as the command dispatcher prints a lone name.
@@ -33,6 +34,7 @@ bool runAssignment(Core& vx, const Words& words) {
     const std::string x = words[0];
     if (isTempId(x) || strrealok(x) || isSTRINGLiteral(x)) {
         vx.out << "***Error: Assignment to: " << x << '\n';
+        vx.error();
         return true;
     }
     Parser p(vx, words);
@@ -51,6 +53,7 @@ bool runDollarAssignment(Core& vx, const Words& words) {
     const std::string& y = words[1];
     if (!isSTRINGVar(vx, y)) {
         vx.out << "***Syntax error: in $ " << y << " := ...\n";
+        vx.error();
         return true;
     }
     Words line{evalSTRING(vx, y), ":="};

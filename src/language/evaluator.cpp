@@ -98,6 +98,7 @@ bool evalCommand(Core& vx, const Words& words) {
         vx.out << "***Bad command: ";
         for (const auto& w : words) vx.out << ' ' << w;
         vx.out << '\n';
+        vx.error();
     }
     return handled;
 }

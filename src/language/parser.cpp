@@ -26,6 +26,9 @@ constexpr std::string_view mulOps[] = {"*", ".", "o", "X", "^", "/", "mod", "div
 
 constexpr std::string_view prefixOps[] = {"-",   "not", "~",   "#",    "inv",  "id",   "dom",           "rng",
                            "ent", "duplicate", "pick", "$", "head", "tail", "rel2tripleset", "triple2relname"};
+// Words that are binary operators and nothing else: none of them starts an operand.
+constexpr std::string_view binaryOnlyOps[] = {".", "o",  "X",  "^",  "/",  "div", "mod", "cat", "==", "~=",
+                                              "=", "<",  ">",  "<=", ">=", "and", "or",  "&"};
 // Prefix operators that take the next word itself, not an expression.
 constexpr std::string_view wordPrefixOps[] = {"head", "tail", "rel2tripleset", "triple2relname"};
 constexpr std::string_view doublePrefixOps[] = {"prefix", "suffix", "cover"};
@@ -46,7 +49,9 @@ void Parser::getToken() {
         line_.nextToken = eofMark;
 }
 
-// Decides whether a "+" or "*" in front of nextToken is binary (true) or postfix.
+// Decides whether a "+" or "*" in front of nextToken is binary (true) or postfix. A word that
+// can only be a binary operator cannot start an operand, so before it the "+" or "*" is a
+// closure: `R+ . s`, `R* o S` and `R+ == S` read as written.
 bool Parser::nextTokenIsIdent() {
     const std::string& next = line_.nextToken;
     if (next == eofMark) return false;
@@ -55,7 +60,7 @@ bool Parser::nextTokenIsIdent() {
         return false;
     }
     if (std::string_view("+-*^)").find(next[0]) != std::string_view::npos) return false;
-    return next != "X";
+    return !oneOf(next, binaryOnlyOps);
 }
 
 std::string newTempId(Core& vx) { return std::string(tempPrefix) + std::to_string(++vx.tempCount); }
@@ -180,6 +185,7 @@ std::string Parser::primary() {
             vx_.out << "***Syntax error: Missing ')' in: ";
             for (const auto& w : words()) vx_.out << w << ' ';
             vx_.out << '\n';
+            vx_.error();
         }
         getToken();
     } else if (op == "{") {
@@ -220,8 +226,9 @@ std::string Parser::setConstructor() {
         return operands.back();
     };
     for (;;) {
-        if (operands.size() == maxConstructorOperands) {
+        if (operands.size() == maxConstructorOperands && !vx_.opt.noLimits) {
             vx_.out << "***Error: Too many operands in set constructor\n";
+            vx_.error();
             return abandon();
         }
         operands.push_back(expn());
@@ -232,6 +239,7 @@ std::string Parser::setConstructor() {
         }
         if (token() != ",") {
             vx_.out << "Syntax error in set constructor at: '" << token() << "'\n";
+            vx_.error();
             return abandon();
         }
         getToken();

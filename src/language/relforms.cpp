@@ -27,7 +27,10 @@ bool edgeScan(Op& o, const char* what, bool head) {
     Core& vx = o.vx;
     const int R0 = o.num(1), R1 = o.num(4);
     if (isTempName(o.word(4)))
+    {
         vx.out << "***Error: Taking '" << what << "' of temporary relation: " << o.word(4) << '\n';
+        vx.error();
+    }
     const int oldDBSize = vx.db.DBSize;
     int addCount = 0;
     for (int p : relPositionsCopy(vx, R1)) {

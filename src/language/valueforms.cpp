@@ -77,6 +77,7 @@ bool numberOf(Op& o, int k, double& value) {
     if (evalNUMBER(o.vx, o.word(k), value)) return true;
     const std::string& text = strrealok(o.word(k)) ? o.word(k) : findSTRINGValue(o.vx, o.word(k));
     o.vx.out << "***Error: Bad number: '" << text << "'\n";
+    o.vx.error();
     return false;
 }
 
@@ -98,13 +99,17 @@ bool relToTripleSet(Op& o) {
     Core& vx = o.vx;
     const int R = o.num(4);
     if (isTempName(o.word(4)))
+    {
         vx.out << "***Error: 'rel2tripleset' of temporary relation: " << o.word(4) << '\n';
+        vx.error();
+    }
     SetPtr s = newEmptySet();
     const size_t cap = listCapacity(vx);
     for (int p : relPositionsCopy(vx, R)) {
         if (static_cast<size_t>(s->size()) >= cap) {
             vx.out << "***Error: Set too big. Increase shortListMax beyond " << shortListMax << '\n';
             vx.limitHint();
+            vx.error();
             break;
         }
         const int src = vx.db.DBSrc[p], trg = vx.db.DBTrg[p];
@@ -204,6 +209,7 @@ bool setConstructor(Op& o) {
         vx.out << "***Bad set constructor: ";
         for (const auto& w : o.w) vx.out << w << ' ';
         vx.out << '\n';
+        vx.error();
         return true;
     }
     SetPtr s = evalStringAsSingletonTemp(vx, o.word(4));
@@ -251,6 +257,7 @@ bool arithmetic(Op& o) {
     } else {
         if (b == 0) {
             o.vx.out << "***Error: Division by zero in '" << op << "'\n";
+            o.vx.error();
             return false;
         }
         const double q = std::trunc(a / b);
@@ -258,6 +265,7 @@ bool arithmetic(Op& o) {
         if (op == "div") {
             if (!fits) {
                 o.vx.out << "***Error: Quotient of 'div' beyond " << static_cast<long>(maxQuotient) << '\n';
+                o.vx.error();
                 return false;
             }
             r = q;
@@ -284,6 +292,7 @@ bool concatenation(Op& o) {
     s += evalSTRING(o.vx, o.word(5));
     if (s.size() > static_cast<size_t>(maxNameLength)) {
         o.vx.out << "***Error: Result of 'cat' longer than " << maxNameLength << " characters\n";
+        o.vx.error();
         return true;
     }
     textResult(o, s);
@@ -292,7 +301,10 @@ bool concatenation(Op& o) {
 
 bool tripleToRelname(Op& o) {
     std::string t = evalSTRING(o.vx, o.word(4));
-    auto bad = [&] { o.vx.out << "***Error: Bad triple in 'triple2relname': " << t << '\n'; };
+    auto bad = [&] {
+        o.vx.out << "***Error: Bad triple in 'triple2relname': " << t << '\n';
+        o.vx.error();
+    };
     if (t.find("[_") == 0)
         t.erase(0, 2);
     else

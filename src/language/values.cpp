@@ -95,6 +95,7 @@ SetRef evalSet(Core& vx, std::string_view w) {
         vx.out << "***Warning: '" << v << "' is assumed to be singleton set.\n";
         return SetRef(newSingletonSet(vx.names.nameNum(v)));
     }
+    if (vx.opt.strict) unknownName(vx, w);
     vx.out << "***Warning: '" << w << "' is assumed to be singleton set.\n";
     return SetRef(newSingletonSet(vx.names.nameNum(w)));
 }
@@ -106,18 +107,26 @@ SetPtr evalSetAsTemp(Core& vx, std::string_view w) {
         vx.out << "***Warning: '" << v << "' is assumed to be singleton set\n";
         return newSingletonSet(vx.names.nameNum(v));
     }
+    if (vx.opt.strict) unknownName(vx, w);
     vx.out << "***Warning: '" << w << "' is assumed to be singleton set\n";
     return newSingletonSet(vx.names.nameNum(w));
+}
+
+void unknownName(Core& vx, std::string_view w) {
+    vx.out << "***Error: '" << w << "' names no relation, set or string\n";
+    vx.error();
 }
 
 SetRef evalStringAsSingleton(Core& vx, std::string_view w) {
     if (isSetVar(vx, w)) {
         vx.out << "***Error: '" << w << " should be a string value\n";
+        vx.error();
         return SetRef(&findSetValue(vx, w));
     }
     if (isRel(vx, w)) {
         // A relation has no element to contribute: the caller skips it.
         vx.out << "***Error: '" << w << " should be a string value\n";
+        vx.error();
         return SetRef();
     }
     if (isSTRINGVar(vx, w)) return SetRef(newSingletonSet(vx.names.nameNum(findSTRINGValue(vx, w))));

@@ -48,8 +48,13 @@ private:
     Set* set_ = nullptr;
 };
 
+// A set variable's value; a string's value, or a word that names nothing, as a one-element
+// set with a warning. Under `option strict` a word that names nothing is an error instead.
 SetRef evalSet(Core& vx, std::string_view word);
 SetPtr evalSetAsTemp(Core& vx, std::string_view word);
+// Under `option strict`: "***Error: 'w' names no relation, set or string", and the statement
+// ends (Core::error).
+void unknownName(Core& vx, std::string_view word);
 // A relation name gives the error line and no set (an empty SetRef).
 SetRef evalStringAsSingleton(Core& vx, std::string_view word);
 SetPtr evalStringAsSingletonTemp(Core& vx, std::string_view word);

@@ -71,6 +71,7 @@ private:
         const TAToken& tok = scan_.token();
         vx_.out << "***TA Syntax error[" << text(tok.fileNum) << ":" << tok.lineNo << "]: " << msg
                 << "'" << text(tok.no) << " " << text(n()) << " ... '\n";
+        vx_.error();
     }
 
     State freshStart() {
@@ -263,6 +264,7 @@ private:
             return;
         }
         vx_.out << "***Error: Can't handle long list: " << listText.substr(0, 20) << " ...\n";
+        vx_.error();
         const size_t len = listText.size();
         if (piece.size() >= len) {
             listText.assign(piece.substr(piece.size() - len));
@@ -343,7 +345,10 @@ void getta(Core& vx, const std::string& fileName, bool gettingTA) {
     if (got.failure != TAReadFailure::None) {
         checkpoint.restore();
         // A binary file was refused by the scanner with its own line.
-        if (got.failure == TAReadFailure::Read) reportReadFailure(vx, got.failedPath);
+        if (got.failure == TAReadFailure::Read)
+            reportReadFailure(vx, got.failedPath);
+        else
+            vx.error();
         return;
     }
     vx.out << "Read " << vx.db.DBSize - whereStart << " tuples into DB from TA file " << fileName

@@ -43,6 +43,7 @@ public:
         if (f_) openCompressed(path);
         if (!isOpen()) {
             vx_.out << "***Error: Can't open TA file '" << path << "'\n";
+            vx_.error();
             return false;
         }
         buf_.reset(new char[blockSize]);
@@ -86,6 +87,7 @@ public:
 #endif
         vx_.out << "***Error: Cannot read the compressed TA file '" << path << "'\n";
         ended_ = true;
+        vx_.error();
     }
 
     // One step: the look-ahead becomes the token and a new look-ahead is read. Tokens are
@@ -100,7 +102,10 @@ public:
             const Lexed& later = q_[qpos_ + textAhead];
             if (later.kind == Lexed::Word) vx_.names.prefetchText(later.h);
         }
-        if (t.msgLen) vx_.out << std::string_view(msgs_).substr(t.msgOff, t.msgLen);
+        if (t.msgLen) {
+            vx_.out << std::string_view(msgs_).substr(t.msgOff, t.msgLen);
+            vx_.error();  // every message of the reading reports an error
+        }
         next_.lineNo = t.lineNo;
         next_.fileNum = fileNum_;
         if (t.kind == Lexed::Word)
@@ -292,10 +297,12 @@ private:
     // A message of the reading: printed when the token it came with is stepped to, or at
     // once while the file is being opened.
     void say(const std::string& m) {
-        if (opening_)
+        if (opening_) {
             vx_.out << m;
-        else
+            vx_.error();
+        } else {
             pendingMsgs_ += m;
+        }
     }
 
     Core& vx_;
@@ -418,17 +425,21 @@ void TAScan::scan() {
             stack_.back()->scan();
             copyTop();
             const std::string name = vx_.names.numNameStr(token_.no);
-            if (next_.no != names_.colon)
+            if (next_.no != names_.colon) {
                 vx_.out << "***Error: Missing colon ':' after: INCLUDE " << name << '\n';
+                vx_.error();
+            }
             if (static_cast<int>(stack_.size()) >= ta::maxFiles) {
                 vx_.out << "***Error: Too many INCLUDE files nested\n";
                 nestingLimitHit_ = true;
+                vx_.error();
                 continue;
             }
             std::error_code ec;
             const std::string path = std::filesystem::current_path(ec).string() + "/" + name;
             if (nestingLimitHit_ && isOnStack(path)) {
                 vx_.out << "***Error: Too many INCLUDE files nested\n";
+                vx_.error();
                 continue;
             }
             if (!push(path)) {
