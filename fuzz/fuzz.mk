@@ -4,7 +4,7 @@
 FUZZ_CXX ?= clang++-14
 FUZZ_BUILD ?= build-fuzz
 SMOKE_SECONDS ?= 30
-TARGETS := rsf ta readdb setfile script
+TARGETS := rsf ta readdb setfile script csv
 
 SANITIZE := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 CXXFLAGS := -std=c++20 -O1 -g -Wall -Wextra -Isrc -MMD -MP $(SANITIZE)

@@ -86,8 +86,8 @@ void reportReadFailure(Core& vx, const std::string& fileName) {
     vx.error();
 }
 
-BlockReader::BlockReader(std::istream& in, size_t blockSize)
-    : in_(in), buf_(new char[blockSize + 1]), size_(blockSize) {
+BlockReader::BlockReader(std::istream& in, size_t blockSize, LineEnds ends)
+    : in_(in), buf_(new char[blockSize + 1]), size_(blockSize), fold_(ends == LineEnds::Fold) {
     p = e = base();
 }
 
@@ -107,7 +107,7 @@ bool BlockReader::refill() {
             return true;
         }
         e = base() + got;
-        foldLineEnds();
+        if (fold_) foldLineEnds();
         fetched_ += static_cast<size_t>(e - p);
         if (p != e) return true;  // else the block was only a held carriage return
     }

@@ -32,9 +32,12 @@ void reportReadFailure(Core& vx, const std::string& fileName);
 // reaches e, refill() fetches the next block. A stream that starts with the gzip magic is
 // decompressed on the way (where zlib is built in; elsewhere it reads as a failed stream).
 // Every CR LF reads as LF, so a file saved on Windows gives the same names; a lone CR stays.
+// A reader whose format gives CR LF a meaning of its own (a line break inside a quoted CSV
+// field is data) asks for the bytes as they are.
+enum class LineEnds { Fold, Keep };
 class BlockReader {
 public:
-    explicit BlockReader(std::istream& in, size_t blockSize = size_t(256) << 10);
+    explicit BlockReader(std::istream& in, size_t blockSize = size_t(256) << 10, LineEnds ends = LineEnds::Fold);
     ~BlockReader();
     // Fetches the next block; false at the end of the input or on a read error.
     bool refill();
@@ -60,6 +63,7 @@ private:
     size_t size_;
     size_t fetched_ = 0;
     bool failed_ = false;
+    bool fold_;
     bool heldCR_ = false;
     std::unique_ptr<Inflater> inflater_;  // set once the stream showed the gzip magic
 };

@@ -17,6 +17,7 @@
 #include "formats/blockio.h"
 #include "formats/interncache.h"
 #include "formats/listfiles.h"
+#include "formats/selection.h"
 
 namespace {
 
@@ -403,7 +404,10 @@ void getdb(Core& vx, const std::string& fileName, bool gettingDB) {
     checkpoint.keep();
 }
 
-void putdb(Core& vx, const std::string& fileName) {
+namespace {
+// Writes `count` tuples as putdb lines; posAt(k), k = 1 .. count, gives the k-th position.
+template <class PosAt>
+void putRsfLines(Core& vx, const std::string& fileName, int count, PosAt&& posAt) {
     vx.out << "Outputting: " << fileName << '\n';
     auto f = openForPut(vx, fileName);
     if (!f) {
@@ -413,17 +417,18 @@ void putdb(Core& vx, const std::string& fileName) {
     }
     const TupleStore& db = vx.db;
     const bool ok = writeBuffered(vx, *f, fileName, [&](BufferedWriter& w) {
-        RsfNames names(vx.names, db.DBSize);
+        RsfNames names(vx.names, count);
         constexpr int ahead = 16;
-        for (int i = 1; i <= db.DBSize && w.ok(); ++i) {
-            if (i + ahead <= db.DBSize) {
-                names.prefetch(db.DBSrc[i + ahead]);
-                names.prefetch(db.DBTrg[i + ahead]);
+        for (int k = 1; k <= count && w.ok(); ++k) {
+            if (k + ahead <= count) {
+                names.prefetch(db.DBSrc[posAt(k + ahead)]);
+                names.prefetch(db.DBTrg[posAt(k + ahead)]);
             }
-            if (i + ahead / 2 <= db.DBSize) {
-                names.prefetchText(db.DBSrc[i + ahead / 2]);
-                names.prefetchText(db.DBTrg[i + ahead / 2]);
+            if (k + ahead / 2 <= count) {
+                names.prefetchText(db.DBSrc[posAt(k + ahead / 2)]);
+                names.prefetchText(db.DBTrg[posAt(k + ahead / 2)]);
             }
+            const int i = posAt(k);
             const std::string_view rel = names.get(db.DBRel[i]);
             const std::string_view src = names.get(db.DBSrc[i]);
             const std::string_view trg = names.get(db.DBTrg[i]);
@@ -433,13 +438,24 @@ void putdb(Core& vx, const std::string& fileName) {
             w.put("  ");
             w.put(trg);
             w.put('\n');
-            if (progressDue(vx, i)) tupleProgressLine(vx, i, rel, src, trg);
+            if (progressDue(vx, k)) tupleProgressLine(vx, k, rel, src, trg);
         }
     });
     if (ok)
-        vx.out << "Wrote " << db.DBSize << " tuples into file " << fileName << '\n';
+        vx.out << "Wrote " << count << " tuples into file " << fileName << '\n';
     else
         reportWriteFailure(vx, fileName);
+}
+}  // namespace
+
+void putdb(Core& vx, const std::string& fileName) {
+    putRsfLines(vx, fileName, vx.db.DBSize, [](int k) { return k; });
+}
+
+void putdbRelations(Core& vx, const std::string& fileName, const std::vector<int>& rels) {
+    const std::vector<int> pos = selectedPositions(vx, rels);
+    putRsfLines(vx, fileName, static_cast<int>(pos.size()),
+                [&pos](int k) { return pos[static_cast<size_t>(k) - 1]; });
 }
 
 void relToFile(Core& vx, std::string_view relWord, const std::string& fileName, bool append) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct Core;
 
@@ -10,6 +11,8 @@ struct Core;
 void getdb(Core& vx, const std::string& fileName, bool gettingDB);
 // Writes the whole store as RSF, one aligned line per tuple.
 void putdb(Core& vx, const std::string& fileName);
+// Writes the tuples of the relations `rels` (name numbers of relations) alike, in store order.
+void putdbRelations(Core& vx, const std::string& fileName, const std::vector<int>& rels);
 // Quotes the name when the RSF reader would not read it back as written, escaping inside
 // the quotes what the reader unescapes; other names stay as they are.
 void quoteIfNeeded(std::string& s);

@@ -1,7 +1,9 @@
 // Command adapters of the file formats: each turns its command's words into the plain
 // arguments of a reader or writer (file names as string values, set names).
+#include "formats/csv.h"
 #include "formats/dump.h"
 #include "formats/emitta.h"
+#include "formats/graphml.h"
 #include "formats/rsf.h"
 #include "formats/setfiles.h"
 #include "formats/ta/grax.h"
@@ -113,5 +115,53 @@ bool cmdEmitta(Session& vx, LoopCtx& c) {
     SetRef d = evalSet(vx, w[3]);
     if (setIsEmpty(vx, *d, w[3], "emitta", "a directory")) return true;
     emitta(vx, *a, *b, vx.names.numNameStr(d->at(0)));
+    return true;
+}
+
+// ---- Exchange with other tools: CSV and GraphML files, putdb of chosen relations ----
+
+namespace {
+// The relations named by words[from] on (taken as typed), as name numbers; false, after
+// "***Sorry, W is not a relation in 'command'", when a word names none.
+bool relationsOf(Session& vx, const Words& w, size_t from, const char* command, std::vector<int>& rels) {
+    for (size_t k = from; k < w.size(); ++k) {
+        const int r = vx.names.find(w[k]);
+        if (r == 0 || !isRelNum(vx, r)) {
+            vx.out << "***Sorry, " << w[k] << " is not a relation in '" << command << "'\n";
+            return false;
+        }
+        rels.push_back(r);
+    }
+    return true;
+}
+}  // namespace
+
+// putdb F R1 [R2 ...]
+bool cmdPutdbRelations(Session& vx, LoopCtx& c) {
+    const std::string file = evalSTRING(vx, c.words[1]);
+    std::vector<int> rels;
+    if (relationsOf(vx, c.words, 2, "putdb", rels)) putdbRelations(vx, file, rels);
+    return true;
+}
+
+// putcsv F R
+bool cmdPutcsv(Session& vx, LoopCtx& c) {
+    const std::string file = evalSTRING(vx, c.words[1]);
+    std::vector<int> rels;
+    if (relationsOf(vx, c.words, 2, "putcsv", rels)) putcsv(vx, file, rels[0]);
+    return true;
+}
+
+// getcsv F R: R need not be a relation yet.
+bool cmdGetcsv(Session& vx, LoopCtx& c) {
+    getcsv(vx, evalSTRING(vx, c.words[1]), c.words[2]);
+    return true;
+}
+
+// putgraphml F [R1 ...]: every relation when none is named.
+bool cmdPutgraphml(Session& vx, LoopCtx& c) {
+    const std::string file = evalSTRING(vx, c.words[1]);
+    std::vector<int> rels;
+    if (relationsOf(vx, c.words, 2, "putgraphml", rels)) putgraphml(vx, file, rels);
     return true;
 }

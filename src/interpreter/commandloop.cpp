@@ -15,6 +15,7 @@
 #include "interpreter/reader.h"
 #include "interpreter/startup.h"
 #include "language/assignments.h"
+#include "language/parser.h"
 #include "language/values.h"
 
 namespace {
@@ -30,7 +31,11 @@ struct Builtin {
     const char* name;
     int minWords, maxWords;  // maxWords 0: any number
     Action action;
+    bool (*fits)(const Words&) = nullptr;  // a further condition on the words, when set
 };
+// The exchange commands take lines that would otherwise be a syntax error: their second word
+// must not carry an expression on (`putdb := R` stays an assignment, `putdb + x` a union).
+bool exchangeForm(const Words& w) { return w[1] != ":=" && !continuesExpression(w[1]); }
 constexpr int anyN = 0;
 const Builtin builtins[] = {
     {"setnames", 1, 1, cmdSetnames},
@@ -60,13 +65,18 @@ const Builtin builtins[] = {
     {"writedb", 2, 2, cmdWritedb},
     {"readdb", 2, 2, cmdReaddb},
     {"listdb", 1, 1, cmdListdb},
+    // Exchange with other tools.
+    {"putdb", 3, anyN, cmdPutdbRelations, exchangeForm},
+    {"putcsv", 3, 3, cmdPutcsv, exchangeForm},
+    {"getcsv", 3, 3, cmdGetcsv, exchangeForm},
+    {"putgraphml", 2, anyN, cmdPutgraphml, exchangeForm},
 };
 
 const Builtin* findBuiltin(const Words& w) {
     for (const Builtin& b : builtins) {
         if (w[0] != b.name) continue;
         const int k = static_cast<int>(w.size());
-        if (k >= b.minWords && (b.maxWords == anyN || k <= b.maxWords)) return &b;
+        if (k >= b.minWords && (b.maxWords == anyN || k <= b.maxWords) && (!b.fits || b.fits(w))) return &b;
     }
     return nullptr;
 }

@@ -45,6 +45,12 @@ bool cmdPutgraxschema(Session&, LoopCtx&);
 bool cmdWritedb(Session&, LoopCtx&);
 bool cmdReaddb(Session&, LoopCtx&);
 bool cmdListdb(Session&, LoopCtx&);
+// Exchange with other tools (entry 5 as well): only where the word after the command word does
+// not carry an expression on, so such lines keep their old meaning.
+bool cmdPutdbRelations(Session&, LoopCtx&);
+bool cmdPutcsv(Session&, LoopCtx&);
+bool cmdGetcsv(Session&, LoopCtx&);
+bool cmdPutgraphml(Session&, LoopCtx&);
 
 // Scripts (entries 6, 7).
 bool cmdExec(Session&, LoopCtx&);

@@ -37,6 +37,11 @@ constexpr std::string_view doublePrefixOps[] = {"prefix", "suffix", "cover"};
 
 bool isTempId(std::string_view id) { return isTempName(id); }
 
+bool continuesExpression(const std::string& word) {
+    return oneOf(word, andOps) || oneOf(word, orOps) || oneOf(word, compareOps) || oneOf(word, addOps) ||
+           oneOf(word, mulOps);
+}
+
 void freeIfTemp(Core& vx, const std::string& id) {
     if (isTempId(id) && isRel(vx, id)) deleteRelation(vx, id);
 }

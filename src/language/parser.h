@@ -54,6 +54,9 @@ private:
 };
 
 bool isTempId(std::string_view id);
+// Whether the word, standing after an operand, carries the expression on: an infix operator
+// (of any level) or a postfix one.
+bool continuesExpression(const std::string& word);
 // The name of a fresh temporary (the counter of the core goes up by one).
 std::string newTempId(Core& vx);
 // Deletes the temporary relation `id` names, if any; sets and strings stay until the

@@ -34,6 +34,7 @@ protected:
 const char* const writers[] = {
     "putdb @", "writedb @", "putset S @", "putta @", "putgraxfacts @", "relToFile calls @",
     "appendRelToFile calls @",
+    "putdb @ calls", "putcsv @ calls", "putgraphml @", "putgraphml @ calls",
 };
 
 std::string withFile(std::string line, const std::string& word) {
