@@ -29,21 +29,38 @@ bool isPlainId(std::string_view s) {
     return !isKeyword(s);
 }
 
-// Text between DOT quotes: read back as written, and shown as written by a label.
-void appendQuoted(std::string& out, std::string_view name) {
+// Text between DOT quotes, read back as written and shown as written by a label. A byte that
+// is not UTF-8 is written \xHH in an ID, which no name gives since a name's backslashes are
+// doubled, so that IDs stay distinct; a label shows the byte as Latin-1.
+void appendQuoted(std::string& out, std::string_view name, bool asId) {
     out.push_back('"');
-    for (const char c : asUtf8(name)) {
+    for (size_t i = 0; i < name.size();) {
+        const char c = name[i];
+        const size_t n = utf8Length(name, i);
         if (c == '"' || c == '\\') {
             out.push_back('\\');
             out.push_back(c);
         } else if (c == '\n') {
             out.append("\\n");
+        } else if (n > 0) {
+            out.append(name.substr(i, n));
+            i += n;
+            continue;
+        } else if (asId) {
+            static const char hex[] = "0123456789abcdef";
+            const auto b = static_cast<unsigned char>(c);
+            out.append("\\x");
+            out.push_back(hex[b >> 4]);
+            out.push_back(hex[b & 15]);
         } else {
-            out.push_back(c);
+            out.append(asUtf8(name.substr(i, 1)));
         }
+        ++i;
     }
     out.push_back('"');
 }
+
+bool wellFormed(std::string_view name) { return asUtf8(name).size() == name.size(); }
 
 std::string lowerExtension(const std::string& fileName) {
     const size_t slash = fileName.rfind('/');
@@ -83,7 +100,7 @@ std::string dotId(std::string_view name) {
     if (isPlainId(name)) return std::string(name);
     std::string out;
     out.reserve(name.size() + 2);
-    appendQuoted(out, name);
+    appendQuoted(out, name, true);
     return out;
 }
 
@@ -109,11 +126,19 @@ std::string dotText(Core& vx, const Picture& p, const DotOptions& options) {
     if (p.entities.size() > 500) out += "  graph [mclimit=0.2, nslimit=1, nslimit1=1]\n";
 
     // Containers as clusters, nodes inside them, in containment order.
-    const auto indent = [&](int depth) { out.append(static_cast<size_t>(2 * depth + 2), ' '); };
+    // Indentation shows the nesting, up to a depth that keeps a deep tree's file linear in size.
+    const auto indent = [&](int depth) { out.append(static_cast<size_t>(2 * std::min(depth, 24) + 2), ' '); };
     const auto nodeLine = [&](int e, int depth) {
         indent(depth);
-        out += dotId(vx.names.numName(p.entities[static_cast<size_t>(e)].name));
-        if (options.elementIds) out += " [id=\"n" + std::to_string(e) + "\"]";
+        const std::string_view name = vx.names.numName(p.entities[static_cast<size_t>(e)].name);
+        out += dotId(name);
+        std::string attrs;
+        if (!wellFormed(name)) {
+            attrs = "label=";
+            appendQuoted(attrs, name, false);
+        }
+        if (options.elementIds) attrs += std::string(attrs.empty() ? "" : ", ") + "id=\"n" + std::to_string(e) + "\"";
+        if (!attrs.empty()) out += " [" + attrs + "]";
         out += '\n';
     };
     // An explicit stack keeps deep containment trees off the call stack.
@@ -140,7 +165,7 @@ std::string dotText(Core& vx, const Picture& p, const DotOptions& options) {
         out += "subgraph cluster_" + std::to_string(s.entity) + " {\n";
         indent(e.depth + 1);
         out += "label=";
-        appendQuoted(out, vx.names.numName(e.name));
+        appendQuoted(out, vx.names.numName(e.name), false);
         out += e.depth % 2 == 0 ? " fillcolor=\"#eef3f8\"" : " fillcolor=\"#f9f9f9\"";
         out += " style=\"rounded,filled\" color=\"#9aa7b4\"";
         if (options.elementIds) out += " id=\"c" + std::to_string(s.entity) + "\"";
@@ -177,7 +202,7 @@ std::string dotText(Core& vx, const Picture& p, const DotOptions& options) {
         for (size_t r = 0; r < p.relations.size(); ++r) {
             const std::string from = prefix + "_" + std::to_string(r);
             out += "    " + from + " [label=";
-            appendQuoted(out, vx.names.numName(p.relations[r]));
+            appendQuoted(out, vx.names.numName(p.relations[r]), false);
             out += "]\n";
             out += "    " + from + "_end [label=\"\", shape=point, width=0.03]\n";
             out += "    " + from + " -> " + from + "_end [color=\"" + relationColor(r) + "\", style=" +
@@ -195,7 +220,7 @@ std::string dotText(Core& vx, const Picture& p, const DotOptions& options) {
 void hintLifting(Core& vx, const Picture& p, const char* command) {
     const std::string c = p.contain ? std::string(vx.names.numName(p.contain)) : "contain";
     const std::string r = p.relations.empty() ? "R" : std::string(vx.names.numName(p.relations[0]));
-    vx.out << "***Hint: " << p.entities.size() << " nodes and containers are too many to lay out at once (over "
+    vx.out << "***Hint: " << p.entities.size() << (p.contain ? " nodes and containers" : " nodes") << " are too many to lay out at once (over "
            << pictureLayoutLimit << "); lift the graph to its containers first (" << c << " o " << r << " o inv "
            << c << "), or add 'force' to the " << command << " line\n";
 }

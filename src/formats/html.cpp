@@ -119,7 +119,8 @@ void puthtml(Core& vx, const PictureSpec& spec) {
     const GraphvizVia via = graphvizVia();
     if (static_cast<int>(p.entities.size()) > pictureLayoutLimit && !spec.force) {
         hintLifting(vx, p, "puthtml");
-        note = std::to_string(p.entities.size()) + " nodes and containers are too many to lay out at once; "
+        note = std::to_string(p.entities.size()) + (p.contain ? " nodes and containers" : " nodes") +
+               " are too many to lay out at once; "
                "lift the graph to its containers first. The matrix is there all the same.";
     } else if (via == GraphvizVia::Missing) {
         vx.out << "***Warning: no Graphviz to lay out the graph of " << spec.fileName << " (" << graphvizPackages

@@ -12,9 +12,6 @@
 #include "formats/fileaccess.h"
 #include "formats/listfiles.h"
 
-namespace {
-
-// Length of the well-formed UTF-8 sequence at s[i], or 0 when the byte starts none.
 size_t utf8Length(std::string_view s, size_t i) {
     const auto at = [&](size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
     const auto cont = [&](size_t k) { return (at(k) & 0xC0u) == 0x80u; };
@@ -33,6 +30,8 @@ size_t utf8Length(std::string_view s, size_t i) {
     }
     return 0;
 }
+
+namespace {
 
 struct Builder {
     Core& vx;

@@ -50,6 +50,8 @@ struct Picture {
 // Collects the picture from the store. Without containment every entity is a root.
 Picture buildPicture(Core& vx, const std::vector<int>& relations, int contain);
 
+// Length of the well-formed UTF-8 sequence at text[i], or 0 when the byte starts none.
+size_t utf8Length(std::string_view text, size_t i);
 // The text as UTF-8: unchanged when it is well-formed, else each byte outside a well-formed
 // sequence read as Latin-1, so that every picture file is valid UTF-8.
 std::string asUtf8(std::string_view text);

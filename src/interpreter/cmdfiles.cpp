@@ -123,7 +123,7 @@ bool pictureSpec(Session& vx, const Words& w, PictureSpec& spec) {
     }
     size_t relEnd = end;
     std::string containWord;
-    if (end >= 5 && w[end - 2] == "in") {
+    if (end >= 4 && w[end - 2] == "in") {
         containWord = w[end - 1];
         relEnd = end - 2;
     }

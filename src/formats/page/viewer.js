@@ -71,8 +71,14 @@
   }
   const elementOf = (i) => nodeEl[i] || clusterEl[i] || null;
 
-  // Pan and zoom work on the viewBox.
-  const home = svg ? svg.getAttribute("viewBox").split(/[\s,]+/).map(Number) : [0, 0, 1, 1];
+  // Pan and zoom work on the viewBox. A graph smaller than the window is shown at its own
+  // size (Graphviz's points are 4/3 pixels), not blown up to fill it.
+  let home = svg ? svg.getAttribute("viewBox").split(/[\s,]+/).map(Number) : [0, 0, 1, 1];
+  if (svg) {
+    const w = graph.clientWidth * 0.75, h = graph.clientHeight * 0.75;
+    if (home[2] < w && home[3] < h) home = [home[0] - (w - home[2]) / 2, home[1] - (h - home[3]) / 2, w, h];
+    svg.setAttribute("viewBox", home.join(" "));
+  }
   let view = home.slice();
   const setView = (v) => {
     view = v;
@@ -100,7 +106,9 @@
     p.x = box.x + box.width / 2;
     p.y = box.y + box.height / 2;
     const c = p.matrixTransform(m);
-    const w = Math.min(home[2], Math.max(box.width * m.a * 6, 400));
+    // Centred at the present scale, zoomed in only as far as makes a small node readable.
+    const shown = box.width * m.a * svg.getScreenCTM().a;
+    const w = shown < 80 ? view[2] * shown / 160 : view[2];
     const h = w * (view[3] / view[2]);
     setView([c.x - w / 2, c.y - h / 2, w, h]);
   };
@@ -208,8 +216,8 @@
         mark(nodeEl[s], "nb");
         mark(edgeEl[r][k], "hl");
       }
-      if (out.length) details.appendChild(listOf(rel.name + " \u2192", out.map((x) => x[0])));
-      if (inn.length) details.appendChild(listOf("\u2192 " + rel.name, inn.map((x) => x[0])));
+      if (out.length) details.appendChild(listOf(rel.name + ", to", out.map((x) => x[0])));
+      if (inn.length) details.appendChild(listOf(rel.name + ", from", inn.map((x) => x[0])));
     });
     if (children[i].length) details.appendChild(listOf("contains", children[i]));
     updateDim();
