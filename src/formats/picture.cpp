@@ -34,7 +34,6 @@ size_t utf8Length(std::string_view s, size_t i) {
 namespace {
 
 struct Builder {
-    Core& vx;
     std::vector<Picture::Entity> ents;
     std::unordered_map<int, int> index;           // name number -> entity
     std::unordered_map<int, long long> firstSeen; // name number -> order of first mention
@@ -73,7 +72,7 @@ Picture buildPicture(Core& vx, const std::vector<int>& relations, int contain) {
     Picture p;
     p.relations = relations;
     p.contain = contain;
-    Builder b{vx, {}, {}, {}};
+    Builder b;
     const TupleStore& db = vx.db;
 
     // The containment's first parent of every name, and which names have more than one.

@@ -1,5 +1,7 @@
 // Command adapters of the file formats: each turns its command's words into the plain
 // arguments of a reader or writer (file names as string values, set names).
+#include <algorithm>
+
 #include "formats/dot.h"
 #include "formats/dump.h"
 #include "formats/emitta.h"
@@ -11,8 +13,6 @@
 #include "formats/ta/writer.h"
 #include "interpreter/commands.h"
 #include "language/values.h"
-
-#include <algorithm>
 
 namespace {
 // getset/putset S [F [D]]: F and D are string values; the file is F (default S) in D.
