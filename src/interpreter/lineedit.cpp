@@ -40,6 +40,8 @@ const std::vector<std::string>& completionKeywords() {
         "delprefixsrc", "delsuffixsrc", "addprefixtrg", "addsuffixtrg", "delprefixtrg",
         "delsuffixtrg", "duplicate", "cover", "cluster", "adopt", "emitta", "fixfix", "tree",
         "createDomination", "delset", "delsetset", "delsetsetkeep", "slice", "wslice", "addset",
+        // pictures
+        "putdot", "puthtml", "force",
         // statements
         "if", "then", "elsif", "else", "end", "loop", "for", "in", "exit", "when", "return",
         // expression words
