@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "factbase/core.h"
+#include "factbase/interrupt.h"
 #include "formats/graphviz.h"
 
 namespace {
@@ -252,6 +253,7 @@ void putdot(Core& vx, const PictureSpec& spec) {
         return;
     }
     const Rendering r = renderDot(text, ext, via);
+    checkInterrupt();  // Ctrl-C during the library's layout cancels the command once it is done
     if (!r.ok) {
         std::string first = r.messages.substr(0, r.messages.find('\n'));
         vx.out << "***Sorry, Graphviz could not draw " << spec.fileName << ": " << first << '\n';

@@ -113,6 +113,17 @@ Rendering viaProgram(const std::string& program, const std::string& dot, const s
 }
 
 #ifdef VEXA_HAVE_GRAPHVIZ
+#ifdef __SANITIZE_ADDRESS__
+// Graphviz, its plugins and fontconfig keep what they allocate for the life of the process;
+// a sanitized build is there to find Vexa's leaks, not theirs.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libgvc.so\nleak:libcgraph.so\nleak:libcdt.so\nleak:libgvplugin_\nleak:libfontconfig.so\n"
+           "leak:libpango\nleak:libcairo.so\nleak:libglib-2.0.so\nleak:libgobject-2.0.so\n";
+}
+// Quietly: a run's standard error stays as clean as without the sanitizer.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
+#endif
+
 // Graphviz reports through a C callback; while a rendering runs, its messages go here.
 std::string* messageSink = nullptr;
 int collectMessage(char* text) {
@@ -120,11 +131,18 @@ int collectMessage(char* text) {
     return 0;
 }
 
+// One context for the whole run: the text layout plugin keeps a font name from the context's
+// own table between layouts, so a context freed after one picture would leave it dangling.
+GVC_t* context() {
+    static GVC_t* const gvc = gvContext();
+    return gvc;
+}
+
 Rendering viaLibrary(const std::string& dot, const std::string& format) {
     Rendering r;
     messageSink = &r.messages;
     agseterrf(collectMessage);
-    GVC_t* gvc = gvContext();
+    GVC_t* gvc = context();
     Agraph_t* g = agmemread(dot.c_str());
     if (g) {
         if (gvLayout(gvc, g, "dot") == 0) {
@@ -139,7 +157,6 @@ Rendering viaLibrary(const std::string& dot, const std::string& format) {
         }
         agclose(g);
     }
-    gvFreeContext(gvc);
     agseterrf(nullptr);
     messageSink = nullptr;
     if (!r.ok && r.messages.empty()) r.messages = "Graphviz could not render " + format + "\n";

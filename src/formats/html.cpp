@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "factbase/core.h"
+#include "factbase/interrupt.h"
 #include "formats/dot.h"
 #include "formats/graphviz.h"
 
@@ -131,6 +132,7 @@ void puthtml(Core& vx, const PictureSpec& spec) {
         options.elementIds = true;
         options.legend = false;
         const Rendering r = renderDot(dotText(vx, p, options), "svg", via);
+        checkInterrupt();  // as in putdot: the library's layout cannot be stopped half way
         if (r.ok) {
             svg = std::string(svgElement(r.bytes));
         } else {
