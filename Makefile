@@ -10,8 +10,33 @@ BUILD ?= build
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=Release
 endif
 
-.PHONY: all vexa test demo bench clean fuzz fuzz-smoke
+.PHONY: all vexa test demo bench clean fuzz fuzz-smoke packages
 all: vexa
+
+# Debian packages of the optional parts, each with the file or program that shows it is there:
+# line editing, gzip input, the terminal test, pictures (Graphviz's library and its dot program)
+# and the browser test. `make test`, `make demo` and `make bench` install the missing ones when
+# run as root, and otherwise name them in one apt-get line and build without those parts.
+PACKAGES = libedit-dev:/usr/include/histedit.h zlib1g-dev:/usr/include/zlib.h tmux:tmux \
+	libgraphviz-dev:/usr/include/graphviz/gvc.h graphviz:dot chromium:chromium
+ifneq ($(filter test demo bench,$(MAKECMDGOALS)),)
+$(BUILD)/CMakeCache.txt: | packages
+endif
+
+packages:
+	@missing=; \
+	for p in $(PACKAGES); do \
+	  probe=$${p#*:}; \
+	  case $$probe in /*) test -e $$probe ;; *) command -v $$probe > /dev/null ;; esac || missing="$$missing $${p%%:*}"; \
+	done; \
+	if [ -n "$$missing" ] && [ "$$(id -u)" = 0 ] && command -v apt-get > /dev/null; then \
+	  echo "Installing$$missing"; \
+	  { apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq$$missing; } > /dev/null 2>&1 || \
+	    echo "note: apt-get could not install$$missing; building without them"; \
+	  if [ -f $(BUILD)/CMakeCache.txt ]; then cmake -S . -B $(BUILD) > /dev/null; fi; \
+	elif [ -n "$$missing" ]; then \
+	  echo "note: building without$$missing; to have them: sudo apt-get install$$missing"; \
+	fi
 
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)

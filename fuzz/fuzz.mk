@@ -12,6 +12,10 @@ CXXFLAGS := -std=c++20 -O1 -g -Wall -Wextra -Isrc -MMD -MP $(SANITIZE)
 # The reference entries of docs/reference-words.md become a source of their own, as in CMake.
 WORDS_SRC := $(FUZZ_BUILD)/gen/referencewords.cpp
 CORE_SRC := $(filter-out src/main.cpp,$(shell find src -name '*.cpp' | sort)) $(WORDS_SRC)
+# The HTML page's files are built into the sources as a generated header, as CMake does.
+PAGE_HEADER := $(FUZZ_BUILD)/generated/vexa_page_assets.h
+PAGE_FILES := src/formats/page/page.html src/formats/page/viewer.css src/formats/page/viewer.js
+CXXFLAGS += -I$(FUZZ_BUILD)/generated
 CORE_OBJ := $(CORE_SRC:%.cpp=$(FUZZ_BUILD)/obj/%.o)
 HARNESS_OBJ := $(FUZZ_BUILD)/obj/fuzz/harness.o
 BINS := $(TARGETS:%=$(FUZZ_BUILD)/fuzz_%)
@@ -21,7 +25,11 @@ BINS := $(TARGETS:%=$(FUZZ_BUILD)/fuzz_%)
 .SECONDARY:
 all: $(BINS) corpus
 
-$(FUZZ_BUILD)/obj/%.o: %.cpp
+$(PAGE_HEADER): $(PAGE_FILES) cmake/embed.cmake
+	@mkdir -p $(dir $@)
+	cmake -DOUT=$@ "-DENTRIES=pageFrame=src/formats/page/page.html;pageStyle=src/formats/page/viewer.css;pageScript=src/formats/page/viewer.js" -P cmake/embed.cmake
+
+$(FUZZ_BUILD)/obj/%.o: %.cpp | $(PAGE_HEADER)
 	@mkdir -p $(dir $@)
 	$(FUZZ_CXX) $(CXXFLAGS) -fsanitize=fuzzer-no-link -c $< -o $@
 

@@ -1,9 +1,13 @@
 // Command adapters of the file formats: each turns its command's words into the plain
 // arguments of a reader or writer (file names as string values, set names).
+#include <algorithm>
+
 #include "formats/csv.h"
+#include "formats/dot.h"
 #include "formats/dump.h"
 #include "formats/emitta.h"
 #include "formats/graphml.h"
+#include "formats/html.h"
 #include "formats/rsf.h"
 #include "formats/setfiles.h"
 #include "formats/ta/grax.h"
@@ -11,6 +15,7 @@
 #include "formats/ta/writer.h"
 #include "factbase/tuplestore.h"
 #include "interpreter/commands.h"
+#include "language/parser.h"
 #include "language/values.h"
 
 namespace {
@@ -163,5 +168,61 @@ bool cmdPutgraphml(Session& vx, LoopCtx& c) {
     const std::string file = evalSTRING(vx, c.words[1]);
     std::vector<int> rels;
     if (relationsOf(vx, c.words, 2, "putgraphml", rels)) putgraphml(vx, file, rels);
+    return true;
+}
+
+// ---- Pictures: putdot and puthtml ----
+namespace {
+// The words F R1 [R2 ...] [in C] [force] as a picture's spec; false after the message when
+// they are not that, or name something that is no relation.
+bool pictureSpec(Session& vx, const Words& w, PictureSpec& spec) {
+    const std::string& command = w[0];
+    size_t end = w.size();
+    if (end > 3 && w[end - 1] == "force") {
+        spec.force = true;
+        --end;
+    }
+    size_t relEnd = end;
+    std::string containWord;
+    if (end >= 4 && w[end - 2] == "in") {
+        containWord = w[end - 1];
+        relEnd = end - 2;
+    }
+    if (relEnd < 3) {
+        vx.out << "***Error: Usage: " << command << " F R1 [R2 ...] [in C] [force]\n";
+        return false;
+    }
+    spec.fileName = evalSTRING(vx, w[1]);
+    const auto relation = [&](const std::string& word, int& rel) {
+        if (!isRel(vx, word)) {
+            vx.out << "***Sorry, " << word << " is not a relation in '" << command << "'\n";
+            return false;
+        }
+        rel = vx.names.nameNum(word);
+        return true;
+    };
+    for (size_t k = 2; k < relEnd; ++k) {
+        int rel = 0;
+        if (!relation(w[k], rel)) return false;
+        if (std::find(spec.relations.begin(), spec.relations.end(), rel) == spec.relations.end())
+            spec.relations.push_back(rel);
+    }
+    return containWord.empty() || relation(containWord, spec.contain);
+}
+}  // namespace
+
+bool isPictureCommand(Session&, const Words& w) {
+    if (w.size() < 2 || (w[0] != "putdot" && w[0] != "puthtml")) return false;
+    // After an operator the line is an expression over a relation of that name.
+    return w[1] != ":=" && !continuesExpression(w[1]);
+}
+
+bool cmdPicture(Session& vx, LoopCtx& c) {
+    PictureSpec spec;
+    if (!pictureSpec(vx, c.words, spec)) return true;
+    if (c.words[0] == "putdot")
+        putdot(vx, spec);
+    else
+        puthtml(vx, spec);
     return true;
 }

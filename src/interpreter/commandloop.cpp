@@ -154,6 +154,8 @@ const Entry dispatchTable[] = {
     {28, [](Session&, const Words& w) { return n(w) >= 4 && w[0] == "$" && w[2] == ":="; }, cmdDollarAssignment,
      {}},
     {29, sliceMatch, cmdSlice, {}},
+    // Pictures: lines the expression statement would refuse.
+    {31, isPictureCommand, cmdPicture, {}},
     {30, [](Session&, const Words&) { return true; }, cmdExpression, {}},
 };
 

@@ -88,3 +88,8 @@ bool cmdCreateDomination(Session&, LoopCtx&); // 26
 bool cmdAssignment(Session&, LoopCtx&);       // 27
 bool cmdDollarAssignment(Session&, LoopCtx&); // 28
 bool cmdSlice(Session&, LoopCtx&);            // 29: delset, delsetset, delsetsetkeep, slice, wslice, addset
+
+// Pictures: putdot and puthtml F R1 [R2 ...] [in C] [force], tried before the expression
+// statement (30), which would refuse their lines.
+bool isPictureCommand(Session&, const Words&);
+bool cmdPicture(Session&, LoopCtx&);

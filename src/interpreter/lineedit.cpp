@@ -42,6 +42,8 @@ const std::vector<std::string>& completionKeywords() {
         "createDomination", "delset", "delsetset", "delsetsetkeep", "slice", "wslice", "addset",
         // exchange with other tools
         "putcsv", "getcsv", "putgraphml",
+        // pictures
+        "putdot", "puthtml", "force",
         // statements
         "if", "then", "elsif", "else", "end", "loop", "for", "in", "exit", "when", "return",
         // expression words
