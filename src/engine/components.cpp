@@ -82,15 +82,15 @@ void strongComponents(Core& vx, int R0, int R1) {
         }
         // Numbered by their first member, grouped by component, members in appearance order.
         std::vector<int> number(static_cast<size_t>(count), -1);
-        std::vector<int> first;
+        std::vector<int> sizes;  // by number
         for (int w = 0; w < g.nodes(); ++w) {
             const auto c = static_cast<size_t>(comp[static_cast<size_t>(w)]);
             if (!cyclic[c] || number[c] >= 0) continue;
             number[c] = named++;
-            first.push_back(size[c]);
+            sizes.push_back(size[c]);
         }
         std::vector<int> at(static_cast<size_t>(named) + 1, 0);
-        for (int k = 0; k < named; ++k) at[static_cast<size_t>(k) + 1] = at[static_cast<size_t>(k)] + first[static_cast<size_t>(k)];
+        for (int k = 0; k < named; ++k) at[static_cast<size_t>(k) + 1] = at[static_cast<size_t>(k)] + sizes[static_cast<size_t>(k)];
         tuples.resize(static_cast<size_t>(at.back()));
         for (int w = 0; w < g.nodes(); ++w) {
             const int k = number[static_cast<size_t>(comp[static_cast<size_t>(w)])];

@@ -37,7 +37,10 @@ void countTargets(Core& vx, int R0, int R1) {
         int c = 0;
         for (int k = first[s]; k < first[s + 1]; ++k) {
             int& mark = stamp[static_cast<size_t>(grouped[static_cast<size_t>(k)])];
-            if (mark != static_cast<int>(s) + 1) mark = static_cast<int>(s) + 1, ++c;
+            if (mark != static_cast<int>(s) + 1) {
+                mark = static_cast<int>(s) + 1;
+                ++c;
+            }
         }
         counts[s] = c;
     }
