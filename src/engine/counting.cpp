@@ -70,7 +70,7 @@ void topByTarget(Core& vx, int R0, int R1, long long n, NumberReader readNumber)
         // Each distinct target is read once: 0 not yet, 1 no number, k + 2 its value's slot.
         engine::ZeroedArray<int> known(static_cast<size_t>(vx.names.nameCount()) + 1);
         std::vector<double> values;
-        engine::PairSet seen(e);
+        found.reserve(e);
         for (size_t i = 0; i < e; ++i) {
             const auto p = static_cast<size_t>(pos[i]);
             const int src = vx.db.DBSrc[p], trg = vx.db.DBTrg[p];
@@ -84,21 +84,31 @@ void topByTarget(Core& vx, int R0, int R1, long long n, NumberReader readNumber)
                     k = 1;
                 }
             }
-            if (k == 1 || !seen.insert(engine::pairKey(src, trg))) continue;
-            found.push_back({values[static_cast<size_t>(k - 2)], static_cast<int>(i), src, trg});
+            if (k > 1) found.push_back({values[static_cast<size_t>(k - 2)], static_cast<int>(i), src, trg});
         }
     }
     checkInterrupt();
     const auto before = [](const Candidate& a, const Candidate& b) {
         return a.value > b.value || (a.value == b.value && a.order < b.order);
     };
-    if (n < static_cast<long long>(found.size())) {
-        const auto cut = found.begin() + static_cast<long>(n);
-        std::nth_element(found.begin(), cut, found.end(), before);
-        found.erase(cut, found.end());
+    // The best `take` candidates in order, a repeated tuple once; when repeats left fewer than
+    // n, twice as many are taken. A relation without repeats (count's results) needs one round.
+    std::vector<std::pair<int, int>> chosen;
+    const auto total = static_cast<long long>(found.size());
+    for (long long take = std::min(n, total);; take = std::min(2 * take, total)) {
+        if (take < total) {
+            std::nth_element(found.begin(), found.begin() + static_cast<long>(take), found.end(), before);
+        }
+        std::sort(found.begin(), found.begin() + static_cast<long>(take), before);
+        chosen.clear();
+        engine::PairSet seen(static_cast<size_t>(std::min(take, n)));
+        for (long long k = 0; k < take && static_cast<long long>(chosen.size()) < n; ++k) {
+            const Candidate& c = found[static_cast<size_t>(k)];
+            if (seen.insert(engine::pairKey(c.src, c.trg))) chosen.emplace_back(c.src, c.trg);
+        }
+        if (static_cast<long long>(chosen.size()) == n || take == total) break;
     }
-    std::sort(found.begin(), found.end(), before);
-    appendPairs(vx, R0, found.size(), [&](size_t k) { return std::pair(found[k].src, found[k].trg); });
-    verbalAdded(vx, static_cast<long long>(found.size()), vx.db.DBSize);
+    appendPairs(vx, R0, chosen.size(), [&](size_t k) { return chosen[k]; });
+    verbalAdded(vx, static_cast<long long>(chosen.size()), vx.db.DBSize);
     registerRelation(vx, R0);
 }

@@ -36,7 +36,7 @@ constexpr std::string_view doublePrefixOps[] = {"prefix", "suffix", "cover"};
 // nonsense: when an operand follows them (see startsOperand). Elsewhere they stay names, so
 // a relation or a variable called `count` or `path` means what it always meant.
 constexpr std::string_view questionOps[] = {"count", "top", "scc", "path", "match"};
-// Words after which an expression goes on with a binary operator, or ends.
+// Words that close the expression before them: a group, a set constructor operand, the set.
 constexpr std::string_view closers[] = {")", ",", "}"};
 
 // Whether the word can start an operand: it is no binary operator, nothing that closes an

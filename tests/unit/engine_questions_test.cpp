@@ -118,6 +118,10 @@ TEST_F(QuestionsTest, TopSkipsRepeatsAndNamesThatAreNoNumbers) {
     load("r a 2\nr b x\nr c 10\nr a 2\nr d 2.5\nr e 1.2.3\nr f .\nr g 010\n");
     topByTarget(vx, n("t"), n("r"), 10, textAsNumber);
     EXPECT_EQ(rel("t"), "c>10 g>010 d>2.5 a>2");
+    // Repeats among the best: the next ones move up.
+    load("q a 9\nq a 9\nq b 1\nq a 9\nq c 5\nq a 9\n");
+    topByTarget(vx, n("u"), n("q"), 2, textAsNumber);
+    EXPECT_EQ(rel("u"), "a>9 c>5");
 }
 
 // Chains of 300,000 names: a recursive search would need as many stack frames.
