@@ -14,10 +14,11 @@ endif
 all: vexa
 
 # Debian packages of the optional parts, each with the file or program that shows it is there:
-# line editing, gzip input, the terminal test, pictures (Graphviz's library and its dot program)
-# and the browser test. `make test`, `make demo` and `make bench` install the missing ones when
+# line editing, gzip input, `match` (RE2), the terminal test, pictures (Graphviz's library and its
+# dot program) and the browser test. `make test`, `make demo` and `make bench` install the missing ones when
 # run as root, and otherwise name them in one apt-get line and build without those parts.
-PACKAGES = libedit-dev:/usr/include/histedit.h zlib1g-dev:/usr/include/zlib.h tmux:tmux \
+PACKAGES = libedit-dev:/usr/include/histedit.h zlib1g-dev:/usr/include/zlib.h \
+	libre2-dev:/usr/include/re2/re2.h pkg-config:pkg-config tmux:tmux \
 	libgraphviz-dev:/usr/include/graphviz/gvc.h graphviz:dot chromium:chromium
 ifneq ($(filter test demo bench,$(MAKECMDGOALS)),)
 $(BUILD)/CMakeCache.txt: | packages
@@ -41,7 +42,10 @@ packages:
 $(BUILD)/CMakeCache.txt:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 
+# A build configured before RE2 was installed is configured again once it is there.
 vexa: $(BUILD)/CMakeCache.txt
+	@if pkg-config --exists re2 2> /dev/null && grep -q '^RE2_FOUND:INTERNAL=$$' $(BUILD)/CMakeCache.txt 2> /dev/null; then \
+	    cmake -S . -B $(BUILD) $(CMAKE_FLAGS); fi
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: vexa

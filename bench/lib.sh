@@ -116,6 +116,26 @@ gunzip_data() {
     fi
 }
 
+# calls_graph FILE: the 1,000,000-call graph, unless FILE exists. Callers are drawn from 285,000
+# functions (about 277,000 end up calling), callees from 400,000 with a skew towards popular
+# ones. Tab-separated, so sqlite3 imports the same file. Deterministic.
+calls_graph() {
+    [ -f "$1" ] && return 0
+    python3 - "$1.tmp" <<'PY'
+import random, sys
+rng = random.Random(12)
+funcs = ["m%03d.f%d" % (i % 997, i) for i in range(400000)]
+with open(sys.argv[1], "w") as f:
+    out = []
+    for _ in range(1000000):
+        out.append("call\t%s\t%s\n" % (funcs[rng.randrange(285000)], funcs[int(400000 * rng.random() ** 2)]))
+        if len(out) >= 100000:
+            f.write("".join(out)); out = []
+    f.write("".join(out))
+PY
+    mv "$1.tmp" "$1"
+}
+
 # rsf_to_tsv IN OUT: the triples of an RSF file, unquoted, one tab-separated line each, for the
 # peers (sqlite3 .import, a python3 split on tabs). Nothing is done when OUT exists.
 rsf_to_tsv() {

@@ -8,22 +8,7 @@ source "$(dirname "$0")/lib.sh"
 mkdir -p "$BENCH_WORK/nolimits"
 cd "$BENCH_WORK/nolimits"
 
-# Callers are drawn from 285,000 functions (about 277,000 end up calling), callees from
-# 400,000 with a skew towards popular ones. Tab-separated, so sqlite3 imports the same file.
-if [ ! -f calls.rsf ]; then
-    python3 - <<'PY'
-import random
-rng = random.Random(12)
-funcs = ["m%03d.f%d" % (i % 997, i) for i in range(400000)]
-with open("calls.rsf", "w") as f:
-    out = []
-    for _ in range(1000000):
-        out.append("call\t%s\t%s\n" % (funcs[rng.randrange(285000)], funcs[int(400000 * rng.random() ** 2)]))
-        if len(out) >= 100000:
-            f.write("".join(out)); out = []
-    f.write("".join(out))
-PY
-fi
+calls_graph calls.rsf
 [ -f calls.set ] || awk 'BEGIN { srand(6); for (k = 0; k < 1000; k++) { i = int(rand() * 285000); printf "m%03d.f%d\n", i % 997, i } }' > calls.set
 for base in pystdlib usrinclude; do
     gunzip_data "$base.rsf"

@@ -50,6 +50,8 @@ const std::vector<std::string>& completionKeywords() {
         "EMPTYREL", "EMPTYSET", "DOM", "RNG", "ENT", "ID", "relnames", "inv", "dom", "rng", "ent",
         "id", "and", "or", "not", "div", "mod", "cat", "head", "tail", "pick", "expn", "true",
         "false", "rel2tripleset", "triple2relname",
+        // questions about a relation
+        "count", "top", "scc", "path", "match",
     };
     return words;
 }

@@ -1,5 +1,5 @@
-// The operation evaluator's dispatch: the 51 command forms, tried in order; the first
-// whose word count and condition hold is carried out.
+// The operation evaluator's dispatch: the command forms, tried in order; the first whose
+// word count and condition hold is carried out.
 #include "language/evaluator.h"
 
 #include "language/assignments.h"
@@ -74,6 +74,12 @@ const Form forms[] = {
     {49, 3, [](Op& o) { return o.number(3) || o.boolean(3); }, wordAsString},
     {50, 3, [](Op& o) { return o.setVar(3); }, copySet},
     {51, 3, [](Op&) { return true; }, singletonSet},
+    // The question forms come last: a command that an earlier form takes keeps its meaning.
+    {52, 4, [](Op& o) { return o.is(3, "count") && o.rel(4); }, countForm},
+    {53, 4, [](Op& o) { return o.is(3, "scc") && o.rel(4); }, sccForm},
+    {54, 5, [](Op& o) { return o.is(3, "top") && o.rel(5); }, topForm},
+    {55, 6, [](Op& o) { return o.is(3, "path") && o.rel(4); }, pathForm},
+    {56, 5, [](Op& o) { return o.is(3, "match") && !o.rel(5); }, matchForm},
 };
 
 bool countFits(int words, int n) {

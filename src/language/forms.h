@@ -86,3 +86,10 @@ bool textCompare(Op&);
 bool andOr(Op&);
 bool concatenation(Op&);
 bool tripleToRelname(Op&);
+
+// Questions about a relation (queryforms.cpp).
+bool countForm(Op&);
+bool topForm(Op&);
+bool sccForm(Op&);
+bool pathForm(Op&);
+bool matchForm(Op&);

@@ -32,6 +32,19 @@ constexpr std::string_view binaryOnlyOps[] = {".", "o",  "X",  "^",  "/",  "div"
 // Prefix operators that take the next word itself, not an expression.
 constexpr std::string_view wordPrefixOps[] = {"head", "tail", "rel2tripleset", "triple2relname"};
 constexpr std::string_view doublePrefixOps[] = {"prefix", "suffix", "cover"};
+// Words that start a form of their own only where the operators above would read them as
+// nonsense: when an operand follows them (see startsOperand). Elsewhere they stay names, so
+// a relation or a variable called `count` or `path` means what it always meant.
+constexpr std::string_view questionOps[] = {"count", "top", "scc", "path", "match"};
+// Words that close the expression before them: a group, a set constructor operand, the set.
+constexpr std::string_view closers[] = {")", ",", "}"};
+
+// Whether the word can start an operand: it is no binary operator, nothing that closes an
+// expression, and not the end of the statement.
+bool startsOperand(const std::string& word) {
+    return word != eofMark && !oneOf(word, closers) && !oneOf(word, andOps) && !oneOf(word, orOps) &&
+           !oneOf(word, compareOps) && !oneOf(word, addOps) && !oneOf(word, mulOps);
+}
 
 }  // namespace
 
@@ -105,6 +118,14 @@ std::string Parser::evalDoublePrefix(const std::string& op, const std::string& a
 
 std::string Parser::evalPredefSymbol(const std::string& word) { return run({genTempId(), "=", word}); }
 
+std::string Parser::evalOperation(const std::string& op, const Words& operands) {
+    Words command{genTempId(), "=", op};
+    command.insert(command.end(), operands.begin(), operands.end());
+    const std::string trg = run(std::move(command));
+    for (const auto& e : operands) freeIfTemp(vx_, e);
+    return trg;
+}
+
 std::string Parser::evalSetConstructor(const std::vector<std::string>& operands) {
     // As many words as the operands need: the command is not bound by the line's limit.
     Words command{genTempId(), "=", "{"};
@@ -173,7 +194,9 @@ std::string Parser::multiplications() {
 std::string Parser::primary() {
     const std::string op = token();
     std::string value;
-    if (oneOf(op, prefixOps)) {
+    if (oneOf(op, questionOps) && startsOperand(line_.nextToken)) {
+        value = questionForm(op);
+    } else if (oneOf(op, prefixOps)) {
         getToken();
         std::string src;
         if (oneOf(op, wordPrefixOps)) {
@@ -214,6 +237,24 @@ std::string Parser::primary() {
         getToken();
     }
     return value;
+}
+
+// count R, scc R, top N R, path R a b, match Q s: N, a, b and Q are taken as written, like
+// the operands of prefix; R and s are operands like that of dom.
+std::string Parser::questionForm(const std::string& op) {
+    getToken();
+    Words operands;
+    const auto takeWord = [&] {
+        operands.push_back(token());
+        getToken();
+    };
+    if (op == "top" || op == "match") takeWord();
+    operands.push_back(primary());
+    if (op == "path") {
+        takeWord();
+        takeWord();
+    }
+    return evalOperation(op, operands);
 }
 
 std::string Parser::setConstructor() {

@@ -38,6 +38,7 @@ private:
     std::string multiplications();
     std::string primary();
     std::string setConstructor();
+    std::string questionForm(const std::string& op);
     bool nextTokenIsIdent();
 
     std::string genTempId();
@@ -47,6 +48,7 @@ private:
     std::string evalPostfix(const std::string& src, const std::string& op);
     std::string evalDoublePrefix(const std::string& op, const std::string& a, const std::string& b);
     std::string evalPredefSymbol(const std::string& word);
+    std::string evalOperation(const std::string& op, const Words& operands);
     std::string evalSetConstructor(const std::vector<std::string>& operands);
 
     Core& vx_;

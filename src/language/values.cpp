@@ -83,6 +83,8 @@ bool evalNUMBER(const Core& vx, std::string_view w, double& value) {
     return readNumber(findSTRINGValue(vx, w), value);
 }
 
+bool textAsNumber(std::string_view text, double& value) { return strrealok(text) && readNumber(text, value); }
+
 bool evalBOOL(const Core& vx, std::string_view w) {
     if (w == "true" || w == "false") return w == "true";
     return findSTRINGValue(vx, w) == "true";

@@ -20,6 +20,8 @@ std::string evalSTRING(Core& vx, std::string_view word);
 // Reads the word (or the string variable it names) as a number. Returns false when the
 // text passes strrealok but is no decimal number (empty, a lone point, two points).
 bool evalNUMBER(const Core& vx, std::string_view word, double& value);
+// Reads a text (a name, say) as a number: digits with at most one point, as numbers are.
+bool textAsNumber(std::string_view text, double& value);
 bool evalBOOL(const Core& vx, std::string_view word);
 inline const char* bool2BOOL(bool b) { return b ? "true" : "false"; }
 

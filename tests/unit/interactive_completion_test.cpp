@@ -47,7 +47,7 @@ TEST(Completion, CompletesWordsOfTheSession) {
         {"x := calls o cont", "ain ", ""},         // a relation, after an operator
         {"x:=calls+con", "tain ", ""},             // operator characters end a word
         {"ti", "tle ", ""},                        // a string variable
-        {"t", "", "tail then title tree triple2relname true"},
+        {"t", "", "tail then title top tree triple2relname true"},
         {"cal", "l", ""},                          // the common part of calls, callsFrom, callers
         {"call", "", "callers calls callsFrom"},   // then the choices, sorted
         {"calls", "", "calls callsFrom"},          // a whole word that begins others
