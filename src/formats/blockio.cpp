@@ -81,6 +81,22 @@ void refuseBinary(Core& vx, const std::string& fileName, Looks what) {
     vx.error();
 }
 
+bool startTextInput(Core& vx, std::ifstream& f, BlockReader& r, const std::string& fileName) {
+    r.refill();
+    if (r.failed()) {
+        closeFile(vx, f, fileName);
+        vx.out << "***Error: Could not read file '" << fileName << "'\n";
+        vx.error();
+        return false;
+    }
+    if (const Looks looks = looksAt(r.p, static_cast<size_t>(r.e - r.p)); looks != Looks::Text) {
+        closeFile(vx, f, fileName);
+        refuseBinary(vx, fileName, looks);
+        return false;
+    }
+    return true;
+}
+
 void reportReadFailure(Core& vx, const std::string& fileName) {
     vx.out << "***Error: Could not read all of file '" << fileName << "'; nothing was loaded\n";
     vx.error();

@@ -118,3 +118,7 @@ bool writeBuffered(Core& vx, std::ofstream& f, const std::string& fileName, Fill
     }
     return closeFile(vx, f, fileName) && ok;
 }
+
+// The first block of a text load: false, after closing the file and one error line, when the
+// file cannot be read at all (a directory, say) or is binary; the session stays as it was.
+bool startTextInput(Core& vx, std::ifstream& f, BlockReader& r, const std::string& fileName);

@@ -212,17 +212,7 @@ void getcsv(Core& vx, const std::string& fileName, std::string_view relWord) {
     auto f = openForGet(vx, fileName);
     if (!f) return;
     BlockReader r(*f, size_t(256) << 10, LineEnds::Keep);
-    r.refill();
-    if (r.failed()) {
-        closeFile(vx, *f, fileName);
-        vx.out << "***Error: Could not read file '" << fileName << "'\n";
-        return;
-    }
-    if (const Looks looks = looksAt(r.p, static_cast<size_t>(r.e - r.p)); looks != Looks::Text) {
-        closeFile(vx, *f, fileName);
-        refuseBinary(vx, fileName, looks);
-        return;
-    }
+    if (!startTextInput(vx, *f, r, fileName)) return;
     // The names are interned as the file is read; a fault puts the name table back.
     LoadCheckpoint checkpoint(vx);
     CsvScanner sc(r);

@@ -348,19 +348,7 @@ void getdb(Core& vx, const std::string& fileName, bool gettingDB) {
     f->clear();
     f->seekg(0, std::ios::beg);
     BlockReader r(*f);
-    r.refill();
-    if (r.failed()) {
-        // Not readable at all (a directory, say): the fact base stays as it was.
-        closeFile(vx, *f, fileName);
-        vx.out << "***Error: Could not read file '" << fileName << "'\n";
-        vx.error();
-        return;
-    }
-    if (const Looks looks = looksAt(r.p, static_cast<size_t>(r.e - r.p)); looks != Looks::Text) {
-        closeFile(vx, *f, fileName);
-        refuseBinary(vx, fileName, looks);
-        return;
-    }
+    if (!startTextInput(vx, *f, r, fileName)) return;
     // Built to the side: the load stands only once the file was read to its end.
     LoadCheckpoint checkpoint(vx);
     if (gettingDB) {
