@@ -226,27 +226,27 @@ void hintLifting(Core& vx, const Picture& p, const char* command) {
            << c << "), or add 'force' to the " << command << " line\n";
 }
 
-void putdot(Core& vx, const PictureSpec& spec) {
-    const Picture p = buildPicture(vx, spec.relations, spec.contain);
-    const std::string ext = lowerExtension(spec.fileName);
+void putdot(Core& vx, const PictureRequest& request) {
+    const Picture p = buildPicture(vx, request.relations, request.contain);
+    const std::string ext = lowerExtension(request.fileName);
     const bool render = ext == "svg" || ext == "png" || ext == "pdf";
     const std::string text = dotText(vx, p, DotOptions{});
     if (!render) {
-        if (writePictureFile(vx, spec.fileName, text)) reportPictureWritten(vx, p, spec.fileName);
+        if (writePictureFile(vx, request.fileName, text)) reportPictureWritten(vx, p, request.fileName);
         reportContainment(vx, p);
         return;
     }
 
     // Rendering: not for a graph too big to lay out soon, nor without Graphviz; the DOT
     // text goes beside the file asked for instead.
-    const bool tooBig = static_cast<int>(p.entities.size()) > pictureLayoutLimit && !spec.force;
+    const bool tooBig = static_cast<int>(p.entities.size()) > pictureLayoutLimit && !request.force;
     const GraphvizVia via = graphvizVia();
     if (tooBig || via == GraphvizVia::Missing) {
-        const std::string dotFile = dotFileBeside(spec.fileName);
+        const std::string dotFile = dotFileBeside(request.fileName);
         if (tooBig)
             hintLifting(vx, p, "putdot");
         else
-            vx.out << "***Sorry, no Graphviz to draw " << spec.fileName << " (" << graphvizPackages
+            vx.out << "***Sorry, no Graphviz to draw " << request.fileName << " (" << graphvizPackages
                    << "); writing the DOT text to " << dotFile << " instead\n";
         if (writePictureFile(vx, dotFile, text)) reportPictureWritten(vx, p, dotFile);
         reportContainment(vx, p);
@@ -256,9 +256,9 @@ void putdot(Core& vx, const PictureSpec& spec) {
     checkInterrupt();  // Ctrl-C during the library's layout cancels the command once it is done
     if (!r.ok) {
         std::string first = r.messages.substr(0, r.messages.find('\n'));
-        vx.out << "***Sorry, Graphviz could not draw " << spec.fileName << ": " << first << '\n';
+        vx.out << "***Sorry, Graphviz could not draw " << request.fileName << ": " << first << '\n';
         return;
     }
-    if (writePictureFile(vx, spec.fileName, r.bytes)) reportPictureWritten(vx, p, spec.fileName);
+    if (writePictureFile(vx, request.fileName, r.bytes)) reportPictureWritten(vx, p, request.fileName);
     reportContainment(vx, p);
 }

@@ -24,7 +24,7 @@ struct DotOptions {
 std::string dotText(Core& vx, const Picture& p, const DotOptions& options);
 
 // putdot: DOT for .dot, .gv and any other name; .svg, .png and .pdf rendered by Graphviz.
-void putdot(Core& vx, const PictureSpec& spec);
+void putdot(Core& vx, const PictureRequest& request);
 
 // The hint printed instead of a layout of a graph over pictureLayoutLimit.
 void hintLifting(Core& vx, const Picture& p, const char* command);

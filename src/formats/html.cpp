@@ -111,20 +111,20 @@ std::string pageData(Core& vx, const Picture& p, bool laidOut, const std::string
     return out;
 }
 
-void puthtml(Core& vx, const PictureSpec& spec) {
-    const Picture p = buildPicture(vx, spec.relations, spec.contain);
+void puthtml(Core& vx, const PictureRequest& request) {
+    const Picture p = buildPicture(vx, request.relations, request.contain);
 
     // The layout, unless the graph is too big for one or there is no Graphviz: then the page
     // says so in place of the graph and keeps the matrix.
     std::string svg, note;
     const GraphvizVia via = graphvizVia();
-    if (static_cast<int>(p.entities.size()) > pictureLayoutLimit && !spec.force) {
+    if (static_cast<int>(p.entities.size()) > pictureLayoutLimit && !request.force) {
         hintLifting(vx, p, "puthtml");
         note = std::to_string(p.entities.size()) + (p.contain ? " nodes and containers" : " nodes") +
                " are too many to lay out at once; "
                "lift the graph to its containers first. The matrix is there all the same.";
     } else if (via == GraphvizVia::Missing) {
-        vx.out << "***Warning: no Graphviz to lay out the graph of " << spec.fileName << " (" << graphvizPackages
+        vx.out << "***Warning: no Graphviz to lay out the graph of " << request.fileName << " (" << graphvizPackages
                << "); the page has the matrix only\n";
         note = std::string("Vexa found no Graphviz to lay out this graph (") + graphvizPackages + ").";
     } else {
@@ -137,7 +137,7 @@ void puthtml(Core& vx, const PictureSpec& spec) {
             svg = std::string(svgElement(r.bytes));
         } else {
             const std::string first = r.messages.substr(0, r.messages.find('\n'));
-            vx.out << "***Warning: Graphviz could not lay out the graph of " << spec.fileName << ": " << first
+            vx.out << "***Warning: Graphviz could not lay out the graph of " << request.fileName << ": " << first
                    << "; the page has the matrix only\n";
             note = "Graphviz could not lay out this graph: " + first;
         }
@@ -174,6 +174,6 @@ void puthtml(Core& vx, const PictureSpec& spec) {
         }
         at = close + 1;
     }
-    if (writePictureFile(vx, spec.fileName, page)) reportPictureWritten(vx, p, spec.fileName);
+    if (writePictureFile(vx, request.fileName, page)) reportPictureWritten(vx, p, request.fileName);
     reportContainment(vx, p);
 }

@@ -7,7 +7,7 @@
 
 struct Core;
 
-void puthtml(Core& vx, const PictureSpec& spec);
+void puthtml(Core& vx, const PictureRequest& request);
 
 // The page's facts as JSON (names, containment, edges per relation), for the page's script.
 std::string pageData(Core& vx, const Picture& p, bool laidOut, const std::string& note);

@@ -8,7 +8,7 @@
 struct Core;
 
 // What to draw: relations (name numbers, as listed) and an optional containment relation.
-struct PictureSpec {
+struct PictureRequest {
     std::string fileName;
     std::vector<int> relations;
     int contain = 0;     // 0: no containment
@@ -29,7 +29,7 @@ struct Picture {
     struct Edge {
         int src, trg;  // entity indices
     };
-    std::vector<int> relations;  // as in the spec
+    std::vector<int> relations;  // as in the request
     int contain = 0;
     // Entities in containment order: a preorder walk of the tree, each level in the order the
     // facts first name its members (the containment's tuples, then the drawn relations').

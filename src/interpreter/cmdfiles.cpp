@@ -173,13 +173,13 @@ bool cmdPutgraphml(Session& vx, LoopCtx& c) {
 
 // ---- Pictures: putdot and puthtml ----
 namespace {
-// The words F R1 [R2 ...] [in C] [force] as a picture's spec; false after the message when
+// The words F R1 [R2 ...] [in C] [force] as a picture's request; false after the message when
 // they are not that, or name something that is no relation.
-bool pictureSpec(Session& vx, const Words& w, PictureSpec& spec) {
+bool pictureRequest(Session& vx, const Words& w, PictureRequest& request) {
     const std::string& command = w[0];
     size_t end = w.size();
     if (end > 3 && w[end - 1] == "force") {
-        spec.force = true;
+        request.force = true;
         --end;
     }
     size_t relEnd = end;
@@ -192,7 +192,7 @@ bool pictureSpec(Session& vx, const Words& w, PictureSpec& spec) {
         vx.out << "***Error: Usage: " << command << " F R1 [R2 ...] [in C] [force]\n";
         return false;
     }
-    spec.fileName = evalSTRING(vx, w[1]);
+    request.fileName = evalSTRING(vx, w[1]);
     const auto relation = [&](const std::string& word, int& rel) {
         if (!isRel(vx, word)) {
             vx.out << "***Sorry, " << word << " is not a relation in '" << command << "'\n";
@@ -204,10 +204,10 @@ bool pictureSpec(Session& vx, const Words& w, PictureSpec& spec) {
     for (size_t k = 2; k < relEnd; ++k) {
         int rel = 0;
         if (!relation(w[k], rel)) return false;
-        if (std::find(spec.relations.begin(), spec.relations.end(), rel) == spec.relations.end())
-            spec.relations.push_back(rel);
+        if (std::find(request.relations.begin(), request.relations.end(), rel) == request.relations.end())
+            request.relations.push_back(rel);
     }
-    return containWord.empty() || relation(containWord, spec.contain);
+    return containWord.empty() || relation(containWord, request.contain);
 }
 }  // namespace
 
@@ -218,11 +218,11 @@ bool isPictureCommand(Session&, const Words& w) {
 }
 
 bool cmdPicture(Session& vx, LoopCtx& c) {
-    PictureSpec spec;
-    if (!pictureSpec(vx, c.words, spec)) return true;
+    PictureRequest request;
+    if (!pictureRequest(vx, c.words, request)) return true;
     if (c.words[0] == "putdot")
-        putdot(vx, spec);
+        putdot(vx, request);
     else
-        puthtml(vx, spec);
+        puthtml(vx, request);
     return true;
 }
