@@ -266,9 +266,15 @@ std::string Parser::setConstructor() {
     }
     std::vector<std::string> operands;
     // On a syntax error the last operand carries on as the value; the others are dropped
-    // at once, so no temporary relation outlives the statement.
+    // at once, so no temporary relation outlives the statement. A temporary whose name was
+    // never interned holds no tuples, and looking it up must not intern it (names are numbered).
     auto abandon = [&] {
-        for (size_t k = 0; k + 1 < operands.size(); ++k) freeIfTemp(vx_, operands[k]);
+        for (size_t k = 0; k + 1 < operands.size(); ++k) {
+            const std::string& id = operands[k];
+            if (!isTempId(id)) continue;
+            const int num = vx_.names.find(id);
+            if (num > 0 && isRelNum(vx_, num)) deleteRelation(vx_, id);
+        }
         return operands.back();
     };
     for (;;) {

@@ -225,8 +225,10 @@ private:
             s += ta::entityOpen;
             s += text(r);
             s += ta::entityClose;
+            // Interned before the skip: skipping moves the look-ahead on, which interns its token.
+            const int entity = names_.nameNum(s);
             skip(2);
-            return names_.nameNum(s);
+            return entity;
         }
         advance();
         const int s = t();
