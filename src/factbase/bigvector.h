@@ -94,6 +94,12 @@ public:
     void reserve(size_t n) {
         if (n > cap_) setCapacity(n);
     }
+    // Backs the pages of entries up to n (within the capacity) in one call, ahead of the
+    // writes that would fault them in one page at a time; contents are unchanged.
+    void prefaultTo(size_t n) {
+        n = std::min(n, cap_);
+        if (n > dirty_) bigmem::prefault(data_, bytes_, dirty_ * sizeof(T), n * sizeof(T));
+    }
     // New entries read as zero, as with std::vector.
     void resize(size_t n) {
         if (n > size_) {

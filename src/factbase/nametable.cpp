@@ -18,13 +18,14 @@ namespace {
 constexpr size_t kFirstChunk = size_t(64) << 10;
 constexpr size_t kLastChunk = size_t(4) << 20;
 constexpr size_t kInitialSlots = size_t(1) << 14;
+constexpr size_t kReadyWindow = size_t(256) << 10;
 }  // namespace
 
 NameTable::NameTable() { clearAll(); }
 
 void NameTable::clearAll() {
     chunks_.clear();
-    chunkUsed_ = chunkSize_ = 0;
+    chunkUsed_ = chunkSize_ = chunkReady_ = 0;
     count_ = 0;
     addrs_.clear();
     // Number 0 stands for no name: an empty text, the first entry of the arena.
@@ -41,7 +42,12 @@ uint64_t NameTable::store(std::string_view text, int n) {
         chunks_.emplace_back();
         // Reserved, not sized: its pages come as names fill it, not all at once.
         chunks_.back().reserve(chunkSize_);
-        chunkUsed_ = 0;
+        chunkUsed_ = chunkReady_ = 0;
+    }
+    if (chunkUsed_ + need > chunkReady_) {
+        // Pages are backed a window at a time: one call instead of a fault per 4 KB page.
+        chunkReady_ = std::min(chunks_.back().capacity(), chunkUsed_ + need + kReadyWindow);
+        bigmem::prefault(chunks_.back().data(), chunks_.back().capacity(), chunkUsed_, chunkReady_);
     }
     char* p = chunks_.back().data() + chunkUsed_;
     const int32_t num = n;
@@ -148,7 +154,7 @@ void NameTable::truncate(int keep, int maxNames) {
         const size_t chunk = first >> kChunkBits;
         chunks_.resize(chunk + 1);
         chunkSize_ = chunks_.back().capacity();
-        chunkUsed_ = first & ((uint64_t(1) << kChunkBits) - 1);
+        chunkUsed_ = chunkReady_ = first & ((uint64_t(1) << kChunkBits) - 1);
         addrs_.resize(kept + 1);
         count_ = keep;
     }

@@ -140,6 +140,7 @@ private:
     BigVector<uint64_t> addrs_;  // arena address by number; 0 is the empty text of no name
     std::vector<BigVector<char>> chunks_;  // their bytes never move
     size_t chunkUsed_ = 0, chunkSize_ = 0;
+    size_t chunkReady_ = 0;  // bytes of the last chunk whose pages are backed already
     int count_ = 0;
     int maxNames_ = initialMaxNames;
 };
