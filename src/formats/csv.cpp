@@ -181,12 +181,8 @@ void appendCsvField(std::string& out, std::string_view name) {
 }
 
 void putcsv(Core& vx, const std::string& fileName, int rel) {
-    vx.out << "Outputting: " << fileName << '\n';
-    auto f = openForPut(vx, fileName);
-    if (!f) {
-        vx.out << "Sorry, can't output file " << fileName << '\n';
-        return;
-    }
+    auto f = openOutput(vx, fileName);
+    if (!f) return;
     const TupleStore& db = vx.db;
     const Column& pos = relPositions(vx, rel);
     const bool ok = writeBuffered(vx, *f, fileName, [&](BufferedWriter& w) {

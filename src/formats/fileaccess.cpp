@@ -190,3 +190,12 @@ bool closeFile(Core& vx, std::ofstream& f, const std::string& fileName) {
         vx.out << "***Error: Could not cut file '" << fileName << "' back to its old length\n";
     return ok;
 }
+
+std::unique_ptr<std::ofstream> openOutput(Core& vx, const std::string& fileName, std::string_view kind) {
+    vx.out << "Outputting";
+    if (!kind.empty()) vx.out << ' ' << kind;
+    vx.out << ": " << fileName << '\n';
+    auto f = openForPut(vx, fileName);
+    if (!f) vx.out << "Sorry, can't output file " << fileName << '\n';
+    return f;
+}

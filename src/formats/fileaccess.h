@@ -4,6 +4,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <string_view>
 
 struct Core;
 
@@ -18,6 +19,9 @@ std::unique_ptr<std::ifstream> openForRead(Core& vx, const std::string& fileName
 std::unique_ptr<std::ofstream> openForPut(Core& vx, const std::string& fileName);   // text output
 std::unique_ptr<std::ofstream> openForWrite(Core& vx, const std::string& fileName); // raw output
 std::unique_ptr<std::ofstream> openForAppend(Core& vx, const std::string& fileName);
+// A text writer's opening: "Outputting: F" ("Outputting KIND: F" with a kind), then openForPut;
+// when that fails, "Sorry, can't output file F" follows its message.
+std::unique_ptr<std::ofstream> openOutput(Core& vx, const std::string& fileName, std::string_view kind = {});
 
 // Close and clear the record. For output, returns false when any write or the close
 // itself failed, so writers can report the failure instead of a summary; a replacing file

@@ -122,12 +122,8 @@ bool appendGraphmlText(std::string& out, std::string_view name) {
 }
 
 void putgraphml(Core& vx, const std::string& fileName, const std::vector<int>& rels) {
-    vx.out << "Outputting: " << fileName << '\n';
-    auto f = openForPut(vx, fileName);
-    if (!f) {
-        vx.out << "Sorry, can't output file " << fileName << '\n';
-        return;
-    }
+    auto f = openOutput(vx, fileName);
+    if (!f) return;
     const TupleStore& db = vx.db;
     const bool all = rels.empty();
     const std::vector<int> selected = selectedPositions(vx, rels);

@@ -400,13 +400,8 @@ namespace {
 // Writes `count` tuples as putdb lines; posAt(k), k = 1 .. count, gives the k-th position.
 template <class PosAt>
 void putRsfLines(Core& vx, const std::string& fileName, int count, PosAt&& posAt) {
-    vx.out << "Outputting: " << fileName << '\n';
-    auto f = openForPut(vx, fileName);
-    if (!f) {
-        vx.out << "Sorry, can't output file " << fileName << '\n';
-        vx.error();
-        return;
-    }
+    auto f = openOutput(vx, fileName);
+    if (!f) return;
     const TupleStore& db = vx.db;
     const bool ok = writeBuffered(vx, *f, fileName, [&](BufferedWriter& w) {
         RsfNames names(vx.names, count);

@@ -35,12 +35,8 @@ void appendAttributeLine(const Core& vx, std::string& out, std::string_view enti
 template <class Line>
 void writeStore(Core& vx, const std::string& fileName, std::string_view kind, std::string_view what,
                 std::string_view head, std::string_view tail, Line&& line) {
-    vx.out << "Outputting " << kind << ": " << fileName << '\n';
-    const auto f = openForPut(vx, fileName);
-    if (!f) {
-        vx.out << "Sorry, can't output file " << fileName << '\n';
-        return;
-    }
+    const auto f = openOutput(vx, fileName, kind);
+    if (!f) return;
     const bool ok = writeBuffered(vx, *f, fileName, [&](BufferedWriter& w) {
         w.put(head);
         for (int i = 1; i <= vx.db.DBSize; ++i) {
