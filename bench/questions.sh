@@ -36,6 +36,8 @@ edges="CREATE TABLE e AS SELECT DISTINCT s, d FROM t WHERE r = '%s'; CREATE INDE
 # components; path: the number of tuples).
 row() {
     local label=$1 input=$2 rsf=$3 file=$4 op=$5 rel=$6 a= b= len= sql vs ss ps note pick
+    # QUESTIONS_ONLY=TEXT runs only the rows whose label or input holds TEXT.
+    [[ -n ${QUESTIONS_ONLY:-} && "$label $input" != *"$QUESTIONS_ONLY"* ]] && return 0
     local vx_script="$op-$rel-${rsf%.rsf}.vx"
     printf 'option nolimits\noption quiet\ngetdb "%s"\n' "$rsf" > "$vx_script"
     local py=("$PYTHON" "$here/questions/peer.py" "$file" "$rel" "$op")
