@@ -1,4 +1,7 @@
 # Vexa: `make` builds build/vexa; `make test` runs every test; `make demo` runs the tour.
+# `make install` installs under PREFIX (/usr/local), staged under DESTDIR when it is set;
+# `make uninstall` with the same PREFIX and DESTDIR removes it; `make package` builds the Debian
+# package build/vexa_<release>_amd64.deb.
 # `make test SANITIZE=1` builds with AddressSanitizer/UBSan into build-sanitize.
 # `make fuzz` builds the libFuzzer targets into build-fuzz; `make fuzz-smoke` runs each for 30 s.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -10,17 +13,23 @@ BUILD ?= build
 CMAKE_FLAGS = -DCMAKE_BUILD_TYPE=Release
 endif
 
-.PHONY: all vexa test demo bench clean fuzz fuzz-smoke packages
+PREFIX ?= /usr/local
+DESTDIR ?=
+
+.PHONY: all vexa test demo bench clean fuzz fuzz-smoke packages install uninstall package
 all: vexa
 
 # Debian packages of the optional parts, each with the file or program that shows it is there:
 # line editing, gzip input, `match` (RE2), the terminal test, pictures (Graphviz's library and its
-# dot program) and the browser test. `make test`, `make demo` and `make bench` install the missing ones when
-# run as root, and otherwise name them in one apt-get line and build without those parts.
+# dot program), the browser test, the manual page's test (man-db, which brings groff) and the
+# Debian package's Depends (dpkg-shlibdeps of dpkg-dev). `make test`, `make demo`, `make bench`
+# and `make package` install the missing ones when run as root, and otherwise name them in one
+# apt-get line and build without those parts.
 PACKAGES = libedit-dev:/usr/include/histedit.h zlib1g-dev:/usr/include/zlib.h \
 	libre2-dev:/usr/include/re2/re2.h pkg-config:pkg-config tmux:tmux \
-	libgraphviz-dev:/usr/include/graphviz/gvc.h graphviz:dot chromium:chromium
-ifneq ($(filter test demo bench,$(MAKECMDGOALS)),)
+	libgraphviz-dev:/usr/include/graphviz/gvc.h graphviz:dot chromium:chromium \
+	man-db:man dpkg-dev:dpkg-shlibdeps
+ifneq ($(filter test demo bench package,$(MAKECMDGOALS)),)
 $(BUILD)/CMakeCache.txt: | packages
 endif
 
@@ -62,6 +71,15 @@ fuzz: vexa
 
 fuzz-smoke: vexa
 	$(MAKE) -f fuzz/fuzz.mk smoke VEXA=$(BUILD)/vexa
+
+install: vexa
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+
+uninstall:
+	cmake -DBUILD="$(BUILD)" -DPREFIX="$(PREFIX)" -DDESTDIR="$(DESTDIR)" -P cmake/uninstall.cmake
+
+package: vexa
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf build build-sanitize

@@ -408,8 +408,8 @@ void putUsage(Session& vx) {
               "'option strict' stopped a statement, or when a fatal limit or lack of memory\n"
               "stops the run; 2 for more than 9 parameters; 130, 143 or 129 when SIGINT,\n"
               "SIGTERM or SIGHUP stops a script run.\n"
-              "The reference of the command language is in docs/ of the Vexa sources\n"
-              "(README.md and docs/reference-*.md).\n";
+              "The manual page is vexa(1); the reference of the command language is README.md\n"
+              "and docs/reference-*.md, in the sources or installed in share/doc/vexa.\n";
 }
 
 int runSession(Session& vx, int argc, char** argv) {

@@ -279,12 +279,18 @@ const char* const section13[] = {
     "          (Along with internal tables using for sorting, etc.)",
     "Sizes which are statically fixed are:",
 };
-// 14. putHelpVersion
+// 14. putHelpVersion; the build sets the version and its date (CMakeLists.txt).
+#ifndef VEXA_VERSION
+#define VEXA_VERSION "unknown"
+#endif
+#ifndef VEXA_RELEASE_DAY
+#define VEXA_RELEASE_DAY "unknown"
+#endif
 const char* const section14[] = {
     "Vexa Version",
     "",
-    "This documents version R34 of Vexa",
-    "Last modified 15 December 2026",
+    "This documents version " VEXA_VERSION " of Vexa",
+    "Last modified " VEXA_RELEASE_DAY,
     "",
     "Written and maintained by the Vexa developers",
     "Thanks to everyone who sent in reports, fact bases and ideas",

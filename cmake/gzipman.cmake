@@ -1,0 +1,10 @@
+# Run by CPack before it packs: compresses the staged manual pages, as Debian keeps them.
+file(GLOB_RECURSE pages "${CPACK_TEMPORARY_DIRECTORY}/*.1")
+foreach(page ${pages})
+  if(page MATCHES "/man/man1/[^/]+[.]1$")
+    execute_process(COMMAND gzip -9nf ${page} RESULT_VARIABLE failed)
+    if(failed)
+      message(FATAL_ERROR "gzip could not compress ${page}")
+    endif()
+  endif()
+endforeach()

@@ -1,0 +1,40 @@
+# `make uninstall`: removes what `make install` put under DESTDIR and PREFIX. The list of files
+# comes from installing the same build into a scratch directory, so it is always the list of
+# the install rules, whatever install_manifest.txt holds by then (CPack and other installs
+# rewrite it). Directories are removed only inside share/doc/vexa, the one that is Vexa's own.
+# Usage: cmake -DBUILD=build -DPREFIX=/usr/local [-DDESTDIR=/stage] -P cmake/uninstall.cmake
+if(NOT BUILD OR NOT PREFIX)
+  message(FATAL_ERROR "usage: cmake -DBUILD=<build dir> -DPREFIX=<prefix> [-DDESTDIR=<dir>] -P uninstall.cmake")
+endif()
+get_filename_component(BUILD "${BUILD}" ABSOLUTE)
+set(scratch "${BUILD}/uninstall-scratch")
+file(REMOVE_RECURSE "${scratch}")
+execute_process(COMMAND ${CMAKE_COMMAND} -E env "DESTDIR=${scratch}" ${CMAKE_COMMAND} --install "${BUILD}" --prefix "${PREFIX}"
+  OUTPUT_QUIET ERROR_VARIABLE err RESULT_VARIABLE failed)
+if(failed)
+  file(REMOVE_RECURSE "${scratch}")
+  message(FATAL_ERROR "Cannot list the installed files: the build in ${BUILD} must be there (run make first)\n${err}")
+endif()
+file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${scratch}" "${scratch}/*")
+file(GLOB_RECURSE dirs LIST_DIRECTORIES true RELATIVE "${scratch}" "${scratch}/*")
+file(REMOVE_RECURSE "${scratch}")
+foreach(f ${files})
+  set(path "${DESTDIR}/${f}")
+  if(EXISTS "${path}" OR IS_SYMLINK "${path}")
+    message(STATUS "Removing: ${path}")
+    file(REMOVE "${path}")
+  endif()
+endforeach()
+# Deepest first, so that a directory is empty once its subdirectories are gone.
+list(FILTER dirs INCLUDE REGEX "share/doc/vexa(/|$)")
+list(SORT dirs ORDER DESCENDING)
+foreach(d ${dirs})
+  set(path "${DESTDIR}/${d}")
+  if(IS_DIRECTORY "${path}")
+    file(GLOB left LIST_DIRECTORIES true "${path}/*" "${path}/.*")
+    if(NOT left)
+      message(STATUS "Removing: ${path}/")
+      file(REMOVE_RECURSE "${path}")
+    endif()
+  endif()
+endforeach()
