@@ -23,27 +23,48 @@ class NameTable {
 public:
     NameTable();
 
-    // The hash every lookup uses; loaders compute it ahead and pass it to nameNum.
+    // The hash every lookup uses; loaders compute it ahead and pass it to nameNum. Each step
+    // folds 16 bytes with one 64x64->128 multiply, in three independent lanes for long texts,
+    // so that a path-like name of 60-100 bytes costs a few multiplies rather than a chain of
+    // one per 8 bytes.
     static uint64_t hashText(std::string_view s) {
         const char* p = s.data();
         const size_t n = s.size();
-        uint64_t h = 0x9E3779B97F4A7C15ULL ^ n;
-        uint64_t last = 0;
-        if (n >= 8) {
-            const char* end = p + n;
-            for (; end - p > 8; p += 8) h = mix(h ^ load<uint64_t>(p));
-            last = load<uint64_t>(end - 8);  // overlaps the previous word; the length is in h
-        } else if (n >= 4) {
-            last = load<uint32_t>(p) | static_cast<uint64_t>(load<uint32_t>(p + n - 4)) << 32;
-        } else if (n > 0) {
-            last = static_cast<unsigned char>(p[0]) | static_cast<uint64_t>(static_cast<unsigned char>(p[n / 2])) << 8 |
-                   static_cast<uint64_t>(static_cast<unsigned char>(p[n - 1])) << 16;
+        uint64_t seed = kSeed0 ^ fold(kSeed0 ^ kSeed1, n);
+        uint64_t a = 0, b = 0;
+        if (n <= 16) {
+            if (n >= 4) {
+                const size_t mid = (n >> 3) << 2;
+                a = static_cast<uint64_t>(load<uint32_t>(p)) << 32 | load<uint32_t>(p + mid);
+                b = static_cast<uint64_t>(load<uint32_t>(p + n - 4)) << 32 | load<uint32_t>(p + n - 4 - mid);
+            } else if (n > 0) {
+                a = static_cast<uint64_t>(static_cast<unsigned char>(p[0])) << 16 |
+                    static_cast<uint64_t>(static_cast<unsigned char>(p[n >> 1])) << 8 |
+                    static_cast<unsigned char>(p[n - 1]);
+            }
+        } else {
+            size_t i = n;
+            if (i > 48) {
+                uint64_t lane1 = seed, lane2 = seed;
+                do {
+                    seed = fold(load<uint64_t>(p) ^ kSeed1, load<uint64_t>(p + 8) ^ seed);
+                    lane1 = fold(load<uint64_t>(p + 16) ^ kSeed2, load<uint64_t>(p + 24) ^ lane1);
+                    lane2 = fold(load<uint64_t>(p + 32) ^ kSeed3, load<uint64_t>(p + 40) ^ lane2);
+                    p += 48;
+                    i -= 48;
+                } while (i > 48);
+                seed ^= lane1 ^ lane2;
+            }
+            while (i > 16) {
+                seed = fold(load<uint64_t>(p) ^ kSeed1, load<uint64_t>(p + 8) ^ seed);
+                p += 16;
+                i -= 16;
+            }
+            // The last 16 bytes, overlapping what came before when the rest is shorter.
+            a = load<uint64_t>(p + i - 16);
+            b = load<uint64_t>(p + i - 8);
         }
-        h = (h ^ last) * 0x94d049bb133111ebULL;
-        h ^= h >> 29;
-        h *= 0xbf58476d1ce4e5b9ULL;
-        h ^= h >> 32;
-        return h;
+        return fold(kSeed1 ^ n, fold(a ^ kSeed1, b ^ seed));
     }
 
     // Number of a text, interning it when new. Texts stay addressable (numName views
@@ -107,9 +128,12 @@ private:
         std::memcpy(&v, p, sizeof v);
         return v;
     }
-    static uint64_t mix(uint64_t h) {
-        h *= 0xbf58476d1ce4e5b9ULL;
-        return h ^ (h >> 31);
+    static constexpr uint64_t kSeed0 = 0x2d358dccaa6c78a5ULL, kSeed1 = 0x8bb84b93962eacc9ULL,
+                              kSeed2 = 0x4b33a62ed433d4a3ULL, kSeed3 = 0x4d5a2da51de1aa47ULL;
+    // The 128-bit product of a and b, its halves folded together.
+    static uint64_t fold(uint64_t a, uint64_t b) {
+        const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
+        return static_cast<uint64_t>(r) ^ static_cast<uint64_t>(r >> 64);
     }
     // Header before each text: its number and its length, 4 bytes each.
     static constexpr size_t kHeader = 8;

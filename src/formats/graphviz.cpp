@@ -14,11 +14,13 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <type_traits>
 #include <vector>
 
 #include "factbase/interrupt.h"
 
 #ifdef VEXA_HAVE_GRAPHVIZ
+#include <dlfcn.h>
 #include <gvc.h>
 #endif
 
@@ -131,33 +133,72 @@ int collectMessage(char* text) {
     return 0;
 }
 
+// The library is opened on the first picture, not linked: its dozen shared objects would add
+// some milliseconds to the start of every run, pictures or not.
+struct GvcApi {
+    decltype(&gvContext) context;
+    decltype(&agseterrf) seterrf;
+    decltype(&agmemread) memread;
+    decltype(&gvLayout) layout;
+    decltype(&gvRenderData) renderData;
+    decltype(&gvFreeRenderData) freeRenderData;
+    decltype(&gvFreeLayout) freeLayout;
+    decltype(&agclose) close;
+};
+
+const GvcApi* openGvc() {
+    void* lib = ::dlopen(VEXA_GVC_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!lib) return nullptr;
+    static GvcApi api;
+    bool all = true;
+    auto bind = [&](auto& fn, const char* name) {
+        fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(::dlsym(lib, name));
+        all = all && fn;
+    };
+    bind(api.context, "gvContext");
+    bind(api.seterrf, "agseterrf");
+    bind(api.memread, "agmemread");
+    bind(api.layout, "gvLayout");
+    bind(api.renderData, "gvRenderData");
+    bind(api.freeRenderData, "gvFreeRenderData");
+    bind(api.freeLayout, "gvFreeLayout");
+    bind(api.close, "agclose");
+    return all ? &api : nullptr;
+}
+
+const GvcApi* gvc() {
+    static const GvcApi* const api = openGvc();
+    return api;
+}
+
 // One context for the whole run: the text layout plugin keeps a font name from the context's
 // own table between layouts, so a context freed after one picture would leave it dangling.
 GVC_t* context() {
-    static GVC_t* const gvc = gvContext();
-    return gvc;
+    static GVC_t* const c = gvc()->context();
+    return c;
 }
 
 Rendering viaLibrary(const std::string& dot, const std::string& format) {
     Rendering r;
+    const GvcApi& gv = *gvc();
     messageSink = &r.messages;
-    agseterrf(collectMessage);
-    GVC_t* gvc = context();
-    Agraph_t* g = agmemread(dot.c_str());
+    gv.seterrf(collectMessage);
+    GVC_t* c = context();
+    Agraph_t* g = gv.memread(dot.c_str());
     if (g) {
-        if (gvLayout(gvc, g, "dot") == 0) {
+        if (gv.layout(c, g, "dot") == 0) {
             char* data = nullptr;
             unsigned int length = 0;
-            if (gvRenderData(gvc, g, format.c_str(), &data, &length) == 0 && data) {
+            if (gv.renderData(c, g, format.c_str(), &data, &length) == 0 && data) {
                 r.bytes.assign(data, length);
                 r.ok = length > 0;
             }
-            if (data) gvFreeRenderData(data);
-            gvFreeLayout(gvc, g);
+            if (data) gv.freeRenderData(data);
+            gv.freeLayout(c, g);
         }
-        agclose(g);
+        gv.close(g);
     }
-    agseterrf(nullptr);
+    gv.seterrf(nullptr);
     messageSink = nullptr;
     if (!r.ok && r.messages.empty()) r.messages = "Graphviz could not render " + format + "\n";
     return r;
@@ -168,7 +209,7 @@ Rendering viaLibrary(const std::string& dot, const std::string& format) {
 
 bool graphvizLibraryBuiltIn() {
 #ifdef VEXA_HAVE_GRAPHVIZ
-    return true;
+    return gvc() != nullptr;
 #else
     return false;
 #endif

@@ -1,9 +1,10 @@
 // Graphviz: lays out DOT text and renders it (SVG, PNG, PDF) through its library when the
-// build found it, else through the `dot` program on the PATH.
+// build found it and this machine has it, else through the `dot` program on the PATH.
 #pragma once
 #include <string>
 
 enum class GraphvizVia { Library, Program, Missing };
+// Whether the library can be used: built for, and (opened on first asking) present here.
 bool graphvizLibraryBuiltIn();
 bool graphvizProgramFound();
 // The best of the two this machine has now: the library, else the program.
