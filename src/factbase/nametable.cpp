@@ -19,6 +19,7 @@ constexpr size_t kFirstChunk = size_t(64) << 10;
 constexpr size_t kLastChunk = size_t(4) << 20;
 constexpr size_t kInitialSlots = size_t(1) << 14;
 constexpr size_t kReadyWindow = size_t(256) << 10;
+constexpr size_t kQuadrupleBelow = size_t(1) << 18;
 }  // namespace
 
 NameTable::NameTable() { clearAll(); }
@@ -111,7 +112,9 @@ int NameTable::addName(std::string_view text, uint64_t h, size_t slot) {
     addrs_.push_back(addr);
     // Up to 70% full: probes stay short, as they read only the slots and their tags.
     if (static_cast<size_t>(count_) * 10 > slots_.size() * 7) {
-        rehash(slots_.size() * 2);
+        // Four times while small: a load that reaches tens of thousands of names then pays for
+        // two rehashes instead of four, and the table is 2 MB (one huge page) by then.
+        rehash(slots_.size() * (slots_.size() < kQuadrupleBelow ? 4 : 2));
     } else {
         slots_[slot] = addr << 16 | (h >> 48);
     }
