@@ -2,6 +2,7 @@
 #include "factbase/tuplestore.h"
 
 #include <algorithm>
+#include <optional>
 #include <cstdint>
 
 #include "factbase/core.h"
@@ -89,13 +90,26 @@ void findRelationNames(Core& vx, int whereStart) {
     if (vx.opt.optimize) {
         // Registration in name-number order: collect the distinct relations, then sort
         // just those, instead of sweeping a mark per name.
+        // A fact base has a handful of relations: they are looked up in the short list found
+        // so far, and marks (an array as long as the name table) serve only past a few dozen.
+        constexpr size_t fewRelations = 32;
         std::vector<int> found;
-        NameMarks seen(vx.marks);
+        std::optional<NameMarks> seen;
         int last = 0;  // tuples often come in runs of one relation
         for (int i = whereStart + 1; i <= db.DBSize; ++i) {
             const int r = db.DBRel[i];
-            if (r != last && !seen.testAndSet(r)) found.push_back(r);
+            if (r == last) continue;
             last = r;
+            if (!seen) {
+                if (std::find(found.begin(), found.end(), r) != found.end()) continue;
+                found.push_back(r);
+                if (found.size() > fewRelations) {
+                    seen.emplace(vx.marks);
+                    for (int f : found) seen->set(f);
+                }
+            } else if (!seen->testAndSet(r)) {
+                found.push_back(r);
+            }
         }
         std::sort(found.begin(), found.end());
         for (int r : found) registerRelation(vx, r);
