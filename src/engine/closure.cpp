@@ -72,6 +72,13 @@ public:
     const T* data() const { return p_; }
     size_t size() const { return n_; }
     size_t capacity() const { return cap_; }
+    // The room past the size that is resident already: the rest of the last huge page.
+    std::span<char> residentSpare() {
+        if (!huge_) return {};
+        const size_t used = n_ * sizeof(T), end = std::min(hugepages::roundUp(used, hugepages::kHuge), bytes_);
+        const size_t from = hugepages::roundUp(used, 64);
+        return from < end ? std::span<char>(reinterpret_cast<char*>(p_) + from, end - from) : std::span<char>();
+    }
     void clear() { n_ = 0; }
     void resize(size_t n) {
         reserve(n);
@@ -110,10 +117,15 @@ private:
 // the (already faulted) pages of temporaries.
 class Arena {
 public:
-    Arena(size_t bytes, bool huge) : bytes_(bytes), huge_(huge), base_(static_cast<char*>(scratchMap(bytes_, huge))) {}
+    Arena(size_t bytes, bool huge)
+        : bytes_(bytes), huge_(huge), owned_(true), base_(static_cast<char*>(scratchMap(bytes_, huge))) {}
+    // Over memory of someone else's, already resident.
+    explicit Arena(std::span<char> borrowed) : bytes_(borrowed.size()), huge_(false), owned_(false), base_(borrowed.data()) {}
     Arena(const Arena&) = delete;
     Arena& operator=(const Arena&) = delete;
-    ~Arena() { scratchUnmap(base_, bytes_, huge_); }
+    ~Arena() {
+        if (owned_) scratchUnmap(base_, bytes_, huge_);
+    }
 
     // The room an array of n values takes.
     template <class T>
@@ -142,7 +154,7 @@ public:
 private:
     static constexpr size_t kAlign = 64;
     size_t bytes_;
-    bool huge_;
+    bool huge_, owned_;
     char* base_;
     size_t used_ = 0;
 };
@@ -436,10 +448,20 @@ void reserveColumns(TupleStore& db, long long more) {
     size_t cap = static_cast<size_t>(db.DBSize) + 1 + static_cast<size_t>(more);
     cap = hugepages::roundUp(cap * sizeof(int), hugepages::kHuge) / sizeof(int);
     if (db.DBRel.capacity() >= cap) return;
+    // Columns still on small pages are copied into the new block, not moved: moved small
+    // pages would keep the rest of their first huge page to small pages too.
+    const bool copy = db.DBRel.capacity() * sizeof(int) < hugepages::kHuge;
     growing("the tuple store", [&] {
-        db.DBRel.reserve(cap);
-        db.DBSrc.reserve(cap);
-        db.DBTrg.reserve(cap);
+        for (Column* c : {&db.DBRel, &db.DBSrc, &db.DBTrg}) {
+            if (copy) {
+                Column fresh;
+                fresh.reserve(cap);
+                fresh.append(c->begin(), c->end());
+                c->swap(fresh);
+            } else {
+                c->reserve(cap);
+            }
+        }
     });
 }
 
@@ -519,11 +541,16 @@ long long engine::closure(Core& vx, int R0, int R1, bool dropReflexive, long lon
     const size_t nKeys = counting ? std::min(maxParents, n / 4) : maxParents;
     const size_t writing = 2 * Arena::room<Run>(half) + Arena::room<Parent>(maxParents) +
                            Arena::room<uint32_t>(counting ? n + 1 : 0) + Arena::room<uint64_t>(nKeys);
+    // In the searches' place, or the rest of the records' last huge page, or else anew (on
+    // huge pages from less than usual when the result's own columns outgrow one).
     arena.backTo(searching);
     std::optional<Arena> more;
-    // Huge pages from less than usual when the result's own columns outgrow one.
-    if (!arena.fits(writing))
-        more.emplace(writing, writing >= kHugeFrom || (writing >= kHugeFrom / 8 && total * 3 * sizeof(int) >= hugepages::kHuge));
+    if (!arena.fits(writing)) {
+        if (recs.residentSpare().size() >= writing)
+            more.emplace(recs.residentSpare());
+        else
+            more.emplace(writing, writing >= kHugeFrom || (writing >= kHugeFrom / 8 && total * 3 * sizeof(int) >= hugepages::kHuge));
+    }
     Arena& room2 = more ? *more : arena;
     Run* runs = room2.take<Run>(half).data();
     Run* next = room2.take<Run>(half).data();
