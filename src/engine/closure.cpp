@@ -313,7 +313,7 @@ class Search {
 public:
     Search(const Graph& g, Arena& arena)
         : first_(g.first.data()), succ_(g.succ.data()), copies_(g.copies.data()), n_(g.size()),
-          met_(arena.take<Met>(g.size(), {kNone, 0})), bits_(arena.take<uint64_t>(g.size() / 64 + 1, 0)) {}
+          met_(arena.take<uint64_t>(g.size(), kNone)), bits_(arena.take<uint64_t>(g.size() / 64 + 1, 0)) {}
 
     // Appends x's records to recs: level 1 (x's targets, in their order, each a run of its own),
     // then the runs of each level's nodes, expanded in descending name order. x itself is not
@@ -326,7 +326,7 @@ public:
         size_t top = recs.size();
         for (uint32_t e = first_[x]; e < first_[x + 1]; ++e) {
             const uint32_t z = succ_[e];
-            met_[z] = {x, static_cast<uint32_t>(top)};
+            met_[z] = met(x, top);
             rec[top++] = {z | kRunEnd, kNone};
         }
         size_t begin = recs.size(), end = top;
@@ -342,7 +342,8 @@ public:
                 lo = std::min(lo, y);
                 hi = std::max(hi, y);
             }
-            const size_t k = end - begin, levelTop = top;
+            const size_t k = end - begin;
+            runs_ = 0;
             if (k == 1) {
                 top = expand(x, begin, rec, top);
             } else if ((hi >> 6) - (lo >> 6) < 4 * k) {
@@ -357,17 +358,16 @@ public:
                     while (word) {
                         const int b = 63 - __builtin_clzll(word);
                         word &= ~(uint64_t{1} << b);
-                        top = expand(x, met_[(w << 6) | static_cast<size_t>(b)].rec, rec, top);
+                        top = expand(x, met_[(w << 6) | static_cast<size_t>(b)] >> 32, rec, top);
                     }
                 }
             } else {
                 order_.clear();
                 for (size_t r = begin; r < end; ++r) order_.push_back(rec[r].node & ~kRunEnd);
                 std::sort(order_.begin(), order_.end(), std::greater<>());
-                for (uint32_t y : order_) top = expand(x, met_[y].rec, rec, top);
+                for (uint32_t y : order_) top = expand(x, met_[y] >> 32, rec, top);
             }
-            // Each run ends in a marked record: their count is the level's parents.
-            for (size_t r = levelTop; r < top; ++r) level.parents += rec[r].node >> 31;
+            level.parents += static_cast<long long>(runs_);
             begin = end;
             end = top;
         }
@@ -376,35 +376,36 @@ public:
     const std::vector<Level>& levels() const { return levels_; }
 
 private:
+    // What met_ holds for a node: the source whose search met it last (low half) and the
+    // node's record there (high half).
+    static uint64_t met(uint32_t x, size_t rec) { return (static_cast<uint64_t>(rec) << 32) | x; }
+
     // Stamps y's targets not yet met from x, as y's run; returns the new top.
     size_t expand(uint32_t x, size_t r, Rec* rec, size_t top) {
         const uint32_t y = rec[r].node & ~kRunEnd;
         const size_t run = top;
-        Met* met = met_.data();
+        uint64_t* met = met_.data();
         for (uint32_t e = first_[y], end = first_[y + 1]; e < end; ++e) {
             const uint32_t z = succ_[e];
-            if (met[z].source == x) continue;
-            met[z] = {x, static_cast<uint32_t>(top)};
+            if (static_cast<uint32_t>(met[z]) == x) continue;
+            met[z] = Search::met(x, top);
             rec[top++] = {z, kNone};
         }
         if (top > run) {
             rec[r].child = static_cast<uint32_t>(run);
             rec[top - 1].node |= kRunEnd;
+            ++runs_;
         }
         return top;
     }
 
-    // The source whose search met the node last, and the node's record there.
-    struct Met {
-        uint32_t source;
-        uint32_t rec;
-    };
     const uint32_t* first_;
     const uint32_t* succ_;
     const uint32_t* copies_;
     size_t n_;
-    std::span<Met> met_;
+    std::span<uint64_t> met_;
     std::span<uint64_t> bits_;
+    size_t runs_ = 0;  // runs made while expanding the current level
     std::vector<uint32_t> order_;
     std::vector<Level> levels_;
 };
