@@ -331,6 +331,7 @@ public:
         }
         size_t begin = recs.size(), end = top;
         for (size_t d = 0; begin < end; ++d) {
+            checkInterrupt();  // one source's search may be long
             if (d == levels_.size()) levels_.emplace_back();
             Level& level = levels_[d];
             level.pairs += static_cast<long long>(end - begin);
@@ -534,13 +535,13 @@ long long engine::closure(Core& vx, int R0, int R1, bool dropReflexive, long lon
     }
     reserveColumns(db, total);
 
-    // The writing's arrays: a level's runs and the next's, the pairs with children and their
-    // sort, in the searches' place when they fit there.
-    const size_t n = g.size(), level1 = g.level1Src.size(), half = std::max(level1, maxParents);
+    // The writing's arrays: a level's runs (the next level's take their place once they are
+    // read), the pairs with children, and their sort.
+    const size_t n = g.size(), level1 = g.level1Src.size(), longest = std::max(level1, maxParents);
     const bool counting = maxParents * 4 >= n;
     // Levels with few parents for the names sort keys instead: at most n / 4 of them.
     const size_t nKeys = counting ? std::min(maxParents, n / 4) : maxParents;
-    const size_t writing = 2 * Arena::room<Run>(half) + Arena::room<Parent>(maxParents) +
+    const size_t writing = Arena::room<Run>(longest) + Arena::room<Parent>(maxParents) +
                            Arena::room<uint32_t>(counting ? n + 1 : 0) + Arena::room<uint64_t>(nKeys);
     // In the searches' place, or the rest of the records' last huge page, or else anew (on
     // huge pages from less than usual when the result's own columns outgrow one).
@@ -553,8 +554,7 @@ long long engine::closure(Core& vx, int R0, int R1, bool dropReflexive, long lon
             more.emplace(writing, writing >= kHugeFrom || (writing >= kHugeFrom / 8 && total * 3 * sizeof(int) >= hugepages::kHuge));
     }
     Arena& room2 = more ? *more : arena;
-    Run* runs = room2.take<Run>(half).data();
-    Run* next = room2.take<Run>(half).data();
+    Run* runs = room2.take<Run>(longest).data();
     std::span<Parent> parents = room2.take<Parent>(maxParents);
     std::span<uint32_t> count = room2.take<uint32_t>(counting ? n + 1 : 0);
     std::span<uint64_t> keys = room2.take<uint64_t>(nKeys);
@@ -606,16 +606,15 @@ long long engine::closure(Core& vx, int R0, int R1, bool dropReflexive, long lon
             std::fill(count.begin(), count.end(), 0);
             for (size_t i = 0; i < np; ++i) ++count[par[i].z + 1];
             for (size_t y = 0; y < n; ++y) count[y + 1] += count[y];
-            for (size_t i = 0; i < np; ++i) next[count[par[i].z]++] = {par[i].x, par[i].child};
+            for (size_t i = 0; i < np; ++i) runs[count[par[i].z]++] = {par[i].x, par[i].child};
         } else {
             for (size_t i = 0; i < np; ++i) keys[i] = (static_cast<uint64_t>(par[i].z) << 32) | i;
             std::sort(keys.begin(), keys.begin() + static_cast<long>(np));
             for (size_t k = 0; k < np; ++k) {
                 const Parent& p = par[static_cast<uint32_t>(keys[k])];
-                next[k] = {p.x, p.child};
+                runs[k] = {p.x, p.child};
             }
         }
-        std::swap(runs, next);
         nRuns = np;
     }
 

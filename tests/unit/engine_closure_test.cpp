@@ -7,7 +7,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,6 +42,18 @@ struct Side {
     }
 };
 
+// The text with the seconds of the timing lines ("...]: 0.1") masked.
+std::string maskSeconds(const std::string& text) {
+    std::string out;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t at = line.rfind("]: ");
+        if (line.rfind(" Pigeon hole sort time [", 0) == 0 && at != std::string::npos) line = line.substr(0, at) + "]: #";
+        out += line + '\n';
+    }
+    return out;
+}
+
 // What a closure left: its messages (the seconds of timing lines masked), the tuples it
 // appended, the store's announced capacity, the name count, and whether the store refused.
 struct Outcome {
@@ -63,8 +74,7 @@ Outcome run(Side& s, Op op, const std::string& r0, const std::string& r1) {
         o.refused = true;
         s.out << "[refused: " << e.what() << "]\n";
     }
-    static const std::regex seconds(R"(\]: [0-9.]+\n)");
-    o.messages = std::regex_replace(s.out.str(), seconds, "]: #\n");
+    o.messages = maskSeconds(s.out.str());
     // A refused closure leaves what the store held when it stopped, which is no result.
     if (!o.refused)
         for (int i = from + 1; i <= s.vx.db.DBSize; ++i)
@@ -223,18 +233,40 @@ TEST(Closure, TooBigForTheStoreIsAnnouncedThenRefused) {
     EXPECT_EQ(got.dbMax, want.dbMax);
 }
 
-TEST(Closure, CtrlCStopsItAndUndoes) {
-    Side s;
+// Ctrl-C while the levels are being written: the closure stops where the passes stopped (at the
+// next level's append, after the same lines) and the command is undone.
+TEST(Closure, CtrlCStopsItMidwayAndUndoes) {
+    // Output that presses Ctrl-C on its 20th line: the first line of the fourth level.
+    struct PressOnLine : std::streambuf {
+        std::string text;
+        int lines = 20;
+        int overflow(int c) override {
+            if (c == EOF) return c;
+            text += static_cast<char>(c);
+            if (c == '\n' && --lines == 0) interruptState = interruptState | interruptPressed;
+            return c;
+        }
+    };
     std::vector<Triple> chain;
     for (int i = 0; i < 300; ++i) chain.push_back({"r", "c" + std::to_string(i), "c" + std::to_string(i + 1)});
-    s.load({}, chain);
-    const int size = s.vx.db.DBSize;
-    EXPECT_FALSE(runInterruptible(s.vx, [&] {
-        interruptState = interruptState | interruptPressed;
-        transitiveClosure2(s.vx, s.n("p"), s.n("r"));
-    }));
-    EXPECT_EQ(s.vx.db.DBSize, size);
-    EXPECT_FALSE(isRelNum(s.vx, s.n("p")));
+    std::string said[2];
+    for (int k = 0; k < 2; ++k) {
+        PressOnLine buf;
+        std::ostream os(&buf);
+        std::istringstream in;
+        Session vx{os, in};
+        for (const Triple& t : chain) insertDB(vx, vx.names.nameNum(t[1]), vx.names.nameNum(t[0]), vx.names.nameNum(t[2]));
+        registerRelation(vx, vx.names.nameNum("r"));
+        vx.opt.timing = true;
+        const int size = vx.db.DBSize, p = vx.names.nameNum("p"), r = vx.names.nameNum("r");
+        EXPECT_FALSE(runInterruptible(vx, [&] { (k == 0 ? oracle::transitiveClosure : transitiveClosure2)(vx, p, r); }));
+        EXPECT_EQ(vx.db.DBSize, size);
+        EXPECT_FALSE(isRelNum(vx, p));
+        EXPECT_EQ(relCount(vx, r), 300);
+        said[k] = maskSeconds(buf.text);
+    }
+    EXPECT_NE(said[1].find("***Interrupted"), std::string::npos);
+    EXPECT_EQ(said[0], said[1]);
 }
 
 // Every relation of every real fact base, both closures (skipped when the files are absent).
