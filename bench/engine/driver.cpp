@@ -1,7 +1,8 @@
 // Benchmark driver for the relational engine: loads an RSF file with getdb, runs one operation
 // as the session's first command and prints "<result size> <CPU seconds of the operation>
 // <peak MB>". Usage: driver FILE.rsf OP:REL[:REL2|:SETFILE]
-//   OP: closure, rclosure, compose, inter, diff, union, project
+//   OP: closure, rclosure, compose, inter, diff, union, project; closure-old and rclosure-old
+//   run the pass-by-pass closure the tests keep as their reference, for comparison.
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include "factbase/sorting.h"
 #include "formats/rsf.h"
 #include "interpreter/session.h"
+#include "../../tests/unit/closure_oracle.h"
 
 namespace {
 
@@ -45,6 +47,10 @@ long long runOp(Session& vx, const std::string& op, const std::string& a, const 
         transitiveClosure2(vx, r0, r1);
     } else if (op == "rclosure") {
         reflexiveTransitiveClosure(vx, r0, r1);
+    } else if (op == "closure-old") {
+        oracle::transitiveClosure(vx, r0, r1);
+    } else if (op == "rclosure-old") {
+        oracle::reflexiveTransitiveClosure(vx, r0, r1);
     } else if (op == "compose") {
         relComposition(vx, r0, r1, r2);
     } else if (op == "inter") {
@@ -70,7 +76,7 @@ long long runOp(Session& vx, const std::string& op, const std::string& a, const 
 int main(int argc, char** argv) {
     if (argc != 3) {
         std::cerr << "usage: driver FILE.rsf OP:REL[:REL2|:SETFILE]\n"
-                     "  OP: closure, rclosure, compose, inter, diff, union, project\n";
+                     "  OP: closure, rclosure, closure-old, rclosure-old, compose, inter, diff, union, project\n";
         return 2;
     }
     std::ostringstream sink;  // the load's report, growth announcements and the like

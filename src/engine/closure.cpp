@@ -1,150 +1,636 @@
-// Transitive and reflexive transitive closure, evaluated semi-naively: each pass joins only
-// the pairs new since the last pass with R1. Results stand in order of discovery.
+// Transitive and reflexive transitive closure. Results stand in order of discovery, as a
+// pass-by-pass (semi-naive) evaluation finds them, but come from one search per source.
+//
+// Pass d of that evaluation finds the pairs at distance d, each standing where its last
+// production stands: products run by link y (ascending name number), then by the rank of
+// (x, y) among the pass's pairs, then by z's place among y's targets. So the pair (x, z)
+// stands by its largest link y at distance d from x. A breadth-first search from x that
+// expands each level's nodes in descending name order stamps every z first from that link;
+// the targets a node stamps form one run, in y's target order. The global order is then
+// rebuilt level by level: the pairs of level d with children, stably by link, each followed
+// by its run, give level d + 1.
 #include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <optional>
+#include <span>
 
+#include "engine/closure.h"
 #include "engine/enginecore.h"
 #include "engine/engine.h"
-#include "factbase/sorting.h"
+#include "factbase/bigvector.h"
 #include "factbase/core.h"
+#include "factbase/hugepages.h"
+#include "factbase/outofmemory.h"
 #include "factbase/progress.h"
-
-using engine::pairKey;
+#include "factbase/sorting.h"
 
 namespace {
 
-// R1 by source: for each source its targets in store order. A repeated target keeps only
-// its last copy, which is the one that decides where a product stands among the new pairs;
-// `copies` still counts every tuple, as the join produces one product per tuple.
-struct Successors {
-    engine::NameIntMap slot;      // source -> index into first/copies
-    std::vector<int> first;       // start of the source's targets in `targets`, plus an end mark
-    std::vector<long long> copies;
-    std::vector<int> targets;
+constexpr uint32_t kNone = UINT32_MAX;
+// Marks the last record of a run (dense numbers stay below 2^31).
+constexpr uint32_t kRunEnd = 0x80000000u;
+
+// Scratch memory comes from the heap, or as huge-page mappings where it is big: in a virtual
+// machine faulting in a fresh 4 KB page costs about a seventh of what a whole 2 MB huge page
+// does, so from 512 KB on the huge page is much the faster, for at most four times the resident
+// bytes. (Some arrays take huge pages from less when the result dwarfs the difference.)
+constexpr size_t kHugeFrom = size_t(512) << 10;
+
+// A block of at least `bytes` (updated to what was taken), mapped on huge pages or not.
+void* scratchMap(size_t& bytes, bool huge) {
+    if (!huge) {
+        void* p = std::malloc(bytes ? bytes : 1);
+        if (!p) throw std::bad_alloc();
+        return p;
+    }
+    bytes = hugepages::roundUp(bytes, hugepages::kHuge);
+    return hugepages::mapHuge(bytes);
+}
+
+void scratchUnmap(void* p, size_t bytes, bool huge) {
+    if (huge)
+        hugepages::unmap(p, bytes);
+    else
+        std::free(p);
+}
+
+// A growable array of plain values, written through its pointer (the caller makes room
+// first). Contents past the size are unspecified.
+template <class T>
+class Scratch {
+public:
+    Scratch() = default;
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+    ~Scratch() { release(); }
+
+    T* data() { return p_; }
+    const T* data() const { return p_; }
+    size_t size() const { return n_; }
+    size_t capacity() const { return cap_; }
+    // The room past the size that is resident already: the rest of the last huge page.
+    std::span<char> residentSpare() {
+        if (!huge_) return {};
+        const size_t used = n_ * sizeof(T), end = std::min(hugepages::roundUp(used, hugepages::kHuge), bytes_);
+        const size_t from = hugepages::roundUp(used, 64);
+        return from < end ? std::span<char>(reinterpret_cast<char*>(p_) + from, end - from) : std::span<char>();
+    }
+    void clear() { n_ = 0; }
+    void resize(size_t n) {
+        reserve(n);
+        n_ = n;
+    }
+    void reserve(size_t n) {
+        if (n <= cap_) return;
+        size_t bytes = std::max(n, 2 * cap_) * sizeof(T);
+        const bool huge = bytes >= kHugeFrom;
+        void* q = scratchMap(bytes, huge);
+        // Big blocks move by their page tables, small ones by copying.
+        if (p_ && (!huge_ || !hugepages::movePages(p_, bytes_, q))) {
+            std::memcpy(q, static_cast<void*>(p_), n_ * sizeof(T));
+            scratchUnmap(p_, bytes_, huge_);
+        }
+        p_ = static_cast<T*>(q);
+        bytes_ = bytes;
+        huge_ = huge;
+        cap_ = bytes / sizeof(T);
+    }
+    void release() {
+        if (p_) scratchUnmap(p_, bytes_, huge_);
+        p_ = nullptr;
+        n_ = cap_ = bytes_ = 0;
+    }
+
+private:
+    T* p_ = nullptr;
+    size_t n_ = 0, cap_ = 0, bytes_ = 0;
+    bool huge_ = false;
 };
 
-// bySrc: R1's tuples sorted by source, ties in store order, each holding its target;
-// last[i]: whether the i-th tuple in store order is the last copy of its pair.
-Successors successorsOf(const std::vector<KeyPos>& bySrc, const std::vector<int>& order,
-                        const std::vector<char>& last) {
-    Successors s{engine::NameIntMap(bySrc.size() / 2), {}, {}, {}};
-    s.targets.reserve(bySrc.size());
-    for (size_t i = 0; i < bySrc.size();) {
-        size_t e = i;
-        while (e < bySrc.size() && bySrc[e].key == bySrc[i].key) ++e;
-        s.slot.put(static_cast<int>(bySrc[i].key), static_cast<int>(s.first.size()));
-        s.first.push_back(static_cast<int>(s.targets.size()));
-        s.copies.push_back(static_cast<long long>(e - i));
-        for (size_t m = i; m < e; ++m)
-            if (last[static_cast<size_t>(order[m])]) s.targets.push_back(bySrc[m].pos);
-        i = e;
+// Arrays of known sizes taken in turn from one block and given back together: the block's
+// pages are faulted in only as its arrays are written, so that many medium arrays cost what
+// their bytes cost rather than a huge page each. Going back to a mark lets later arrays reuse
+// the (already faulted) pages of temporaries.
+class Arena {
+public:
+    Arena(size_t bytes, bool huge)
+        : bytes_(bytes), huge_(huge), owned_(true), base_(static_cast<char*>(scratchMap(bytes_, huge))) {}
+    // Over memory of someone else's, already resident.
+    explicit Arena(std::span<char> borrowed) : bytes_(borrowed.size()), huge_(false), owned_(false), base_(borrowed.data()) {}
+    Arena(const Arena&) = delete;
+    Arena& operator=(const Arena&) = delete;
+    ~Arena() {
+        if (owned_) scratchUnmap(base_, bytes_, huge_);
     }
-    s.first.push_back(static_cast<int>(s.targets.size()));
-    return s;
+
+    // The room an array of n values takes.
+    template <class T>
+    static size_t room(size_t n) {
+        return hugepages::roundUp(n * sizeof(T), kAlign);
+    }
+    template <class T>
+    std::span<T> take(size_t n) {
+        const size_t at = used_;
+        used_ += room<T>(n);
+        // The bounds are worked out beforehand; past them is a fault of the caller.
+        if (used_ > bytes_) throw std::bad_alloc();
+        return {reinterpret_cast<T*>(base_ + at), n};
+    }
+    template <class T>
+    std::span<T> take(size_t n, const T& v) {
+        const std::span<T> a = take<T>(n);
+        std::fill(a.begin(), a.end(), v);
+        return a;
+    }
+    // Whether `more` bytes still fit in what was mapped (a huge-page block has its last page's rest).
+    bool fits(size_t more) const { return used_ + more <= bytes_; }
+    size_t mark() const { return used_; }
+    void backTo(size_t mark) { used_ = mark; }
+
+private:
+    static constexpr size_t kAlign = 64;
+    size_t bytes_;
+    bool huge_, owned_;
+    char* base_;
+    size_t used_ = 0;
+};
+
+// A pair found by the search from some source: its target (dense, kRunEnd on the last record
+// of a run) and the first record of the run of targets it stamped, kNone when it stamped none.
+struct Rec {
+    uint32_t node;
+    uint32_t child;
+};
+
+// A run of records to be written for source x, from `start` to the record marked kRunEnd.
+struct Run {
+    uint32_t x;
+    uint32_t start;
+};
+
+// A written pair whose target has children: its link (target), source and run.
+struct Parent {
+    uint32_t z;
+    uint32_t x;
+    uint32_t child;
+};
+
+// R1 over dense numbers, given in name-number order so that dense order is name order.
+struct Graph {
+    std::span<int> names;        // dense -> name number
+    std::span<uint32_t> first;   // y's distinct targets: succ[first[y] .. first[y + 1])
+    std::span<uint32_t> succ;    // ... in the order of the last copy of each (y, z)
+    std::span<uint32_t> copies;  // y's tuples, copies included: a pass makes that many products through y
+    // R1's distinct pairs in the order of their last copies (the first level): source, and the
+    // pair's index in succ.
+    std::span<uint32_t> level1Src, level1Edge;
+    uint32_t size() const { return static_cast<uint32_t>(names.size()); }
+};
+
+// Whether the dense numbers come from a table indexed by name number: names dense enough.
+bool numberByTable(size_t m, uint32_t maxName) { return maxName <= 16 * m; }
+
+// The arena's room for the graph of m tuples over names up to maxName, and for what the
+// searches need beside it.
+size_t graphRoom(size_t m, uint32_t maxName) {
+    const size_t n = std::min(2 * m, size_t{maxName} + 1);  // at most this many distinct names
+    const size_t kept = Arena::room<int>(n) + Arena::room<uint32_t>(n + 1) + Arena::room<uint32_t>(n) +
+                        3 * Arena::room<uint32_t>(m);
+    const size_t numbering = numberByTable(m, maxName) ? Arena::room<uint32_t>(size_t{maxName} + 1)
+                                                       : Arena::room<uint32_t>(2 * m);
+    const size_t building = 4 * Arena::room<uint32_t>(m) + numbering + 2 * Arena::room<uint32_t>(n);
+    const size_t searching = Arena::room<uint64_t>(n) + Arena::room<uint64_t>(n / 64 + 1) + Arena::room<uint32_t>(n);
+    return kept + std::max(building, searching);
+}
+
+// R1 as a graph over dense numbers, its arrays in the arena; the temporaries of building it
+// are given back.
+Graph buildGraph(const TupleStore& db, const Column& pos, uint32_t maxName, Arena& arena) {
+    const size_t m = pos.size();
+    Graph g;
+    // The kept arrays first, sized by the bound on distinct names until that is known.
+    const size_t nBound = std::min(2 * m, size_t{maxName} + 1);
+    std::span<int> names = arena.take<int>(nBound);
+    g.first = arena.take<uint32_t>(nBound + 1);
+    g.copies = arena.take<uint32_t>(nBound);
+    g.succ = arena.take<uint32_t>(m);
+    g.level1Src = arena.take<uint32_t>(m);
+    g.level1Edge = arena.take<uint32_t>(m);
+    const size_t temporaries = arena.mark();
+
+    // Dense numbers in name order for the sources and targets (src[i], trg[i] of the i-th tuple).
+    std::span<uint32_t> src = arena.take<uint32_t>(m), trg = arena.take<uint32_t>(m);
+    for (size_t i = 0; i < m; ++i) {
+        src[i] = static_cast<uint32_t>(db.DBSrc[static_cast<size_t>(pos[i])]);
+        trg[i] = static_cast<uint32_t>(db.DBTrg[static_cast<size_t>(pos[i])]);
+    }
+    size_t n = 0;
+    if (numberByTable(m, maxName)) {
+        std::span<uint32_t> dense = arena.take<uint32_t>(size_t{maxName} + 1, 0);
+        for (size_t i = 0; i < m; ++i) dense[src[i]] = dense[trg[i]] = 1;
+        for (uint32_t name = 0; name <= maxName; ++name)
+            if (dense[name]) {
+                dense[name] = static_cast<uint32_t>(n);
+                names[n++] = static_cast<int>(name);
+            }
+        for (size_t i = 0; i < m; ++i) src[i] = dense[src[i]], trg[i] = dense[trg[i]];
+    } else {
+        // A few names spread over many: sorted, and found by binary search.
+        std::span<uint32_t> all = arena.take<uint32_t>(2 * m);
+        std::copy(src.begin(), src.end(), all.begin());
+        std::copy(trg.begin(), trg.end(), all.begin() + static_cast<long>(m));
+        std::sort(all.begin(), all.end());
+        n = static_cast<size_t>(std::unique(all.begin(), all.end()) - all.begin());
+        for (size_t k = 0; k < n; ++k) names[k] = static_cast<int>(all[k]);
+        auto find = [&](uint32_t name) {
+            return static_cast<uint32_t>(std::lower_bound(all.begin(), all.begin() + static_cast<long>(n), name) - all.begin());
+        };
+        for (size_t i = 0; i < m; ++i) src[i] = find(src[i]), trg[i] = find(trg[i]);
+    }
+    g.names = names.first(n);
+    g.first = g.first.first(n + 1);
+    g.copies = g.copies.first(n);
+
+    // Tuples by source, store order within a source.
+    std::fill(g.first.begin(), g.first.end(), 0);
+    for (size_t i = 0; i < m; ++i) ++g.first[src[i] + 1];
+    for (size_t y = 0; y < n; ++y) {
+        g.copies[y] = g.first[y + 1];
+        g.first[y + 1] += g.first[y];
+    }
+    std::span<uint32_t> bySrc = arena.take<uint32_t>(m);
+    {
+        std::span<uint32_t> at = arena.take<uint32_t>(n);
+        std::copy(g.first.begin(), g.first.begin() + static_cast<long>(n), at.begin());
+        for (size_t i = 0; i < m; ++i) bySrc[at[src[i]]++] = static_cast<uint32_t>(i);
+    }
+    // Each source's distinct targets: the last copy of each, walking its tuples backwards.
+    std::span<uint32_t> edgeOf = arena.take<uint32_t>(m, kNone), stamp = arena.take<uint32_t>(n, kNone);
+    uint32_t begin = 0, edges = 0;
+    for (uint32_t y = 0; y < n; ++y) {
+        const uint32_t end = g.first[y + 1];
+        for (uint32_t k = end; k-- > begin;) {
+            const uint32_t i = bySrc[k];
+            if (stamp[trg[i]] != y) {
+                stamp[trg[i]] = y;
+                edgeOf[i] = 0;
+            }
+        }
+        g.first[y] = edges;
+        for (uint32_t k = begin; k < end; ++k) {
+            const uint32_t i = bySrc[k];
+            if (edgeOf[i] == kNone) continue;
+            edgeOf[i] = edges;
+            g.succ[edges++] = trg[i];
+        }
+        begin = end;
+    }
+    g.first[n] = edges;
+    g.succ = g.succ.first(edges);
+    g.level1Src = g.level1Src.first(edges);
+    g.level1Edge = g.level1Edge.first(edges);
+    for (size_t i = 0, k = 0; i < m; ++i) {
+        if (edgeOf[i] == kNone) continue;
+        g.level1Src[k] = src[i];
+        g.level1Edge[k++] = edgeOf[i];
+    }
+    arena.backTo(temporaries);
+    return g;
+}
+
+// What a level of the result holds, over all sources: its pairs, the products the pass makes
+// from them, its pairs (x, x), and its pairs with children.
+struct Level {
+    long long pairs = 0, products = 0, reflexive = 0, parents = 0;
+};
+
+// The breadth-first searches, one source after another.
+class Search {
+public:
+    Search(const Graph& g, Arena& arena)
+        : first_(g.first.data()), succ_(g.succ.data()), copies_(g.copies.data()), n_(g.size()),
+          met_(arena.take<uint64_t>(g.size(), kNone)), bits_(arena.take<uint64_t>(g.size() / 64 + 1, 0)) {}
+
+    // Appends x's records to recs: level 1 (x's targets, in their order, each a run of its own),
+    // then the runs of each level's nodes, expanded in descending name order. x itself is not
+    // stamped at the start: (x, x) turns up at the length of x's shortest cycle. The levels'
+    // totals add up in levels().
+    void from(uint32_t x, Scratch<Rec>& recs) {
+        // A search meets each node once.
+        recs.reserve(recs.size() + n_);
+        Rec* rec = recs.data();
+        size_t top = recs.size();
+        for (uint32_t e = first_[x]; e < first_[x + 1]; ++e) {
+            const uint32_t z = succ_[e];
+            met_[z] = met(x, top);
+            rec[top++] = {z | kRunEnd, kNone};
+        }
+        size_t begin = recs.size(), end = top;
+        for (size_t d = 0; begin < end; ++d) {
+            checkInterrupt();  // one source's search may be long
+            if (d == levels_.size()) levels_.emplace_back();
+            Level& level = levels_[d];
+            level.pairs += static_cast<long long>(end - begin);
+            uint32_t lo = UINT32_MAX, hi = 0;
+            for (size_t r = begin; r < end; ++r) {
+                const uint32_t y = rec[r].node & ~kRunEnd;
+                level.products += copies_[y];
+                level.reflexive += y == x;
+                lo = std::min(lo, y);
+                hi = std::max(hi, y);
+            }
+            const size_t k = end - begin;
+            runs_ = 0;
+            if (k == 1) {
+                top = expand(x, begin, rec, top);
+            } else if ((hi >> 6) - (lo >> 6) < 4 * k) {
+                // The level's nodes as bits, read from the highest: no sort.
+                for (size_t r = begin; r < end; ++r) {
+                    const uint32_t y = rec[r].node & ~kRunEnd;
+                    bits_[y >> 6] |= uint64_t{1} << (y & 63);
+                }
+                for (size_t w = (hi >> 6) + 1; w-- > (lo >> 6);) {
+                    uint64_t word = bits_[w];
+                    bits_[w] = 0;
+                    while (word) {
+                        const int b = 63 - __builtin_clzll(word);
+                        word &= ~(uint64_t{1} << b);
+                        top = expand(x, met_[(w << 6) | static_cast<size_t>(b)] >> 32, rec, top);
+                    }
+                }
+            } else {
+                order_.clear();
+                for (size_t r = begin; r < end; ++r) order_.push_back(rec[r].node & ~kRunEnd);
+                std::sort(order_.begin(), order_.end(), std::greater<>());
+                for (uint32_t y : order_) top = expand(x, met_[y] >> 32, rec, top);
+            }
+            level.parents += static_cast<long long>(runs_);
+            begin = end;
+            end = top;
+        }
+        recs.resize(top);
+    }
+    const std::vector<Level>& levels() const { return levels_; }
+
+private:
+    // What met_ holds for a node: the source whose search met it last (low half) and the
+    // node's record there (high half).
+    static uint64_t met(uint32_t x, size_t rec) { return (static_cast<uint64_t>(rec) << 32) | x; }
+
+    // Stamps y's targets not yet met from x, as y's run; returns the new top.
+    size_t expand(uint32_t x, size_t r, Rec* rec, size_t top) {
+        const uint32_t y = rec[r].node & ~kRunEnd;
+        const size_t run = top;
+        uint64_t* met = met_.data();
+        for (uint32_t e = first_[y], end = first_[y + 1]; e < end; ++e) {
+            const uint32_t z = succ_[e];
+            if (static_cast<uint32_t>(met[z]) == x) continue;
+            met[z] = Search::met(x, top);
+            rec[top++] = {z, kNone};
+        }
+        if (top > run) {
+            rec[r].child = static_cast<uint32_t>(run);
+            rec[top - 1].node |= kRunEnd;
+            ++runs_;
+        }
+        return top;
+    }
+
+    const uint32_t* first_;
+    const uint32_t* succ_;
+    const uint32_t* copies_;
+    size_t n_;
+    std::span<uint64_t> met_;
+    std::span<uint64_t> bits_;
+    size_t runs_ = 0;  // runs made while expanding the current level
+    std::vector<uint32_t> order_;
+    std::vector<Level> levels_;
+};
+
+// The announcements of the passes, as they come: the timing lines of the link sort, the
+// growth to hold the result so far, the pass's pairs and its products.
+struct Passes {
+    Core& vx;
+    long long oldDBSize;
+    long long resultCount = 0;
+
+    void announce(const Level& level, long long t0) {
+        sortTimeLines(vx, level.pairs, t0);
+        engine::reserveTuples(vx, oldDBSize + resultCount + level.pairs + level.products);
+        sortTimeLines(vx, level.pairs, t0, 2);
+    }
+    void appended(const Level& level, long long t0) {
+        resultCount += level.pairs;
+        sortTimeLines(vx, level.products, t0, 2);
+    }
+};
+
+// A result the store cannot hold: its passes are announced as they would come until the
+// store refuses to grow, where appending the pass would have stopped.
+[[noreturn]] void refuseTooBig(Core& vx, const std::vector<Level>& levels, Passes& passes) {
+    TupleStore& db = vx.db;
+    for (const Level& level : levels) {
+        checkInterrupt();
+        const long long t0 = vx.clockMs();
+        passes.announce(level, t0);
+        while (db.DBMax < passes.oldDBSize + passes.resultCount + level.pairs) increaseDB(vx);
+        passes.appended(level, t0);
+    }
+    throw OutOfMemory("the tuple store");
+}
+
+// Room in the store's columns for a big result at once rather than level by level, in whole
+// huge pages (a small result grows the columns as any append does).
+void reserveColumns(TupleStore& db, long long more) {
+    if (static_cast<size_t>(more) * sizeof(int) < kHugeFrom) return;
+    size_t cap = static_cast<size_t>(db.DBSize) + 1 + static_cast<size_t>(more);
+    cap = hugepages::roundUp(cap * sizeof(int), hugepages::kHuge) / sizeof(int);
+    if (db.DBRel.capacity() >= cap) return;
+    // Columns still on small pages are copied into the new block, not moved: moved small
+    // pages would keep the rest of their first huge page to small pages too.
+    const bool copy = db.DBRel.capacity() * sizeof(int) < hugepages::kHuge;
+    growing("the tuple store", [&] {
+        for (Column* c : {&db.DBRel, &db.DBSrc, &db.DBTrg}) {
+            if (copy) {
+                Column fresh;
+                fresh.reserve(cap);
+                fresh.append(c->begin(), c->end());
+                c->swap(fresh);
+            } else {
+                c->reserve(cap);
+            }
+        }
+    });
 }
 
 }  // namespace
 
-void transitiveClosure2(Core& vx, int R0, int R1) {
+long long engine::storeRoom(const TupleStore& db) {
+    long long cap = db.DBMax;
+    if (cap <= maxTuples) cap += DBMaxStep * ((maxTuples - cap) / DBMaxStep + 1);
+    return cap - db.DBSize;
+}
+
+long long engine::closure(Core& vx, int R0, int R1, bool dropReflexive, long long room) {
     vx.names.nameNum("S ");
     vx.names.nameNum("U ");
     vx.names.nameNum("P ");
     TupleStore& db = vx.db;
-    const std::vector<int> pos = relPositionsCopy(vx, R1);  // a copy: results are appended as we go
-    const long long oldDBSize = db.DBSize;
-    const long long R1Count = static_cast<long long>(pos.size());
+    Passes passes{vx, db.DBSize};
+    const Column& pos = relPositions(vx, R1);
+    const size_t m = pos.size();
 
-    // R1 by source (the sort entry carries the target; `order` its rank in store order).
-    std::vector<KeyPos> bySrc(pos.size());
-    for (size_t i = 0; i < pos.size(); ++i)
-        bySrc[i] = {static_cast<uint64_t>(static_cast<uint32_t>(db.DBSrc[pos[i]])), static_cast<int>(i)};
+    long long t0 = vx.clockMs();
+    uint32_t maxName = 0;
+    for (int p : pos) maxName = std::max({maxName, static_cast<uint32_t>(db.DBSrc[static_cast<size_t>(p)]),
+                                          static_cast<uint32_t>(db.DBTrg[static_cast<size_t>(p)])});
+    const size_t graphBytes = graphRoom(m, maxName);
+    Arena arena(graphBytes, graphBytes >= kHugeFrom);
+    const Graph g = buildGraph(db, pos, maxName, arena);
+    const auto R1Count = static_cast<long long>(m);
+    sortTimeLines(vx, R1Count, t0);
+    engine::reserveTuples(vx, passes.oldDBSize + R1Count);
+    if (R1Count > 0) sortTimeLines(vx, R1Count, vx.clockMs(), 3);
+
+    // Every source's search; base[x]: where x's records start. A result past the room left
+    // is only counted, its records dropped source by source.
+    Scratch<Rec> recs;
+    std::vector<Level> levels;
+    std::span<uint32_t> base = arena.take<uint32_t>(g.size(), kNone);
+    const size_t searching = arena.mark();
     {
-        const long long t0 = vx.clockMs();
-        stableSortByKey(bySrc);
-        sortTimeLines(vx, R1Count, t0);
-    }
-    std::vector<int> order(pos.size());
-    for (size_t m = 0; m < bySrc.size(); ++m) {
-        order[m] = bySrc[m].pos;
-        bySrc[m].pos = db.DBTrg[pos[static_cast<size_t>(order[m])]];
-    }
-
-    // Known pairs: the accumulated result plus the current delta. The accumulated result
-    // goes straight into the store under R0: it stands there in order of discovery, delta
-    // after delta, and R1's pairs were all read before the first one was appended.
-    engine::PairSet known(pos.size() * 4);
-    long long resultCount = 0;
-    std::vector<uint64_t> delta, next;
-
-    // Initial delta: R1's pairs, the last copy of each, in store order.
-    engine::reserveTuples(vx, oldDBSize + R1Count);
-    std::vector<char> last(pos.size(), 0);
-    for (size_t i = pos.size(); i-- > 0;) {
-        const uint64_t k = pairKey(db.DBSrc[pos[i]], db.DBTrg[pos[i]]);
-        if (known.insert(k)) {
-            last[i] = 1;
-            delta.push_back(k);
-        }
-    }
-    std::reverse(delta.begin(), delta.end());
-    if (R1Count > 0) {
-        const long long t0 = vx.clockMs();
-        for (int pass = 0; pass < 3; ++pass) sortTimeLines(vx, R1Count, t0);
-    }
-    const Successors succ = successorsOf(bySrc, order, last);
-    std::vector<KeyPos>().swap(bySrc);
-
-    std::vector<KeyPos> byLink;
-    while (!delta.empty()) {
-        checkInterrupt();
-        const long long t0 = vx.clockMs();
-        // Delta entries grouped by target (the link), in delta order within a link. Sources
-        // got their successor slots in name-number order, so sorting by slot sorts by link.
-        byLink.clear();
-        long long products = 0;
-        for (size_t i = 0; i < delta.size(); ++i) {
-            const int s = succ.slot.get(engine::keyLo(delta[i]));
-            if (s < 0) continue;
-            byLink.push_back({static_cast<uint64_t>(s), static_cast<int>(i)});
-            products += succ.copies[static_cast<size_t>(s)];
-        }
-        stableSortByKey(byLink);
-        sortTimeLines(vx, static_cast<long long>(delta.size()), t0);
-        // The store held the result, the delta and this pass's products at once.
-        engine::reserveTuples(vx, oldDBSize + resultCount + static_cast<long long>(delta.size()) + products);
-        sortTimeLines(vx, static_cast<long long>(delta.size()), t0);
-        sortTimeLines(vx, static_cast<long long>(delta.size()), t0);
-        appendPairs(vx, R0, delta.size(), [&](size_t i) {
-            return std::pair(engine::keyHi(delta[i]), engine::keyLo(delta[i]));
-        });
-        resultCount += static_cast<long long>(delta.size());
-        sortTimeLines(vx, products, t0);
-        sortTimeLines(vx, products, t0);
-
-        // New pairs in the order of their last production: walk the products backwards.
-        next.clear();
-        {
-            engine::BatchedInsert fresh(known, [&next](uint64_t k) { next.push_back(k); });
-            for (size_t g = byLink.size(); g-- > 0;) {
-                checkInterrupt();
-                const int x = engine::keyHi(delta[static_cast<size_t>(byLink[g].pos)]);
-                const size_t s = static_cast<size_t>(byLink[g].key);
-                for (int t = succ.first[s + 1]; t-- > succ.first[s];)
-                    fresh.add(pairKey(x, succ.targets[static_cast<size_t>(t)]));
+        Search search(g, arena);
+        bool tooBig = false;
+        size_t sources = 0, done = 0;
+        for (uint32_t x = 0; x < g.size(); ++x) sources += g.first[x] < g.first[x + 1];
+        for (uint32_t x = 0; x < g.size(); ++x) {
+            if (g.first[x] == g.first[x + 1]) continue;
+            checkInterrupt();
+            if (tooBig) recs.clear();
+            // When the sources so far promise records past the heap's sizes, they go to huge
+            // pages at once rather than through each doubling on the heap.
+            if (done > 0 && recs.size() + g.size() > recs.capacity() && recs.capacity() * sizeof(Rec) < kHugeFrom &&
+                recs.size() / done * sources * sizeof(Rec) >= kHugeFrom)
+                recs.reserve(std::max(recs.size() + g.size(), kHugeFrom / sizeof(Rec)));
+            ++done;
+            base[x] = static_cast<uint32_t>(recs.size());
+            search.from(x, recs);
+            if (!tooBig && static_cast<long long>(recs.size()) > room) {
+                tooBig = true;
+                recs.release();
             }
-            fresh.flush();
         }
-        std::reverse(next.begin(), next.end());
-        delta.swap(next);
+        if (tooBig) refuseTooBig(vx, search.levels(), passes);
+        levels = search.levels();
+    }
+    long long total = 0;
+    size_t maxParents = 0;
+    for (const Level& level : levels) {
+        total += level.pairs - (dropReflexive ? level.reflexive : 0);
+        maxParents = std::max(maxParents, static_cast<size_t>(level.parents));
+    }
+    reserveColumns(db, total);
+
+    // The writing's arrays: a level's runs (the next level's take their place once they are
+    // read), the pairs with children, and their sort.
+    const size_t n = g.size(), level1 = g.level1Src.size(), longest = std::max(level1, maxParents);
+    const bool counting = maxParents * 4 >= n;
+    // Levels with few parents for the names sort keys instead: at most n / 4 of them.
+    const size_t nKeys = counting ? std::min(maxParents, n / 4) : maxParents;
+    const size_t writing = Arena::room<Run>(longest) + Arena::room<Parent>(maxParents) +
+                           Arena::room<uint32_t>(counting ? n + 1 : 0) + Arena::room<uint64_t>(nKeys);
+    // In the searches' place, or the rest of the records' last huge page, or else anew (on
+    // huge pages from less than usual when the result's own columns outgrow one).
+    arena.backTo(searching);
+    std::optional<Arena> more;
+    if (!arena.fits(writing)) {
+        if (recs.residentSpare().size() >= writing)
+            more.emplace(recs.residentSpare());
+        else
+            more.emplace(writing, writing >= kHugeFrom || (writing >= kHugeFrom / 8 && total * 3 * sizeof(int) >= hugepages::kHuge));
+    }
+    Arena& room2 = more ? *more : arena;
+    Run* runs = room2.take<Run>(longest).data();
+    std::span<Parent> parents = room2.take<Parent>(maxParents);
+    std::span<uint32_t> count = room2.take<uint32_t>(counting ? n + 1 : 0);
+    std::span<uint64_t> keys = room2.take<uint64_t>(nKeys);
+    // Level 1: R1's distinct pairs in the order of their last copies, each a run of one.
+    for (size_t k = 0; k < level1; ++k) {
+        const uint32_t x = g.level1Src[k];
+        runs[k] = {x, base[x] + (g.level1Edge[k] - g.first[x])};
+    }
+    size_t nRuns = level1;
+
+    // Each level: its runs written in order; the pairs among them with children, stably by
+    // link, give the runs of the next.
+    const int* names = g.names.data();
+    const Rec* rec = recs.data();
+    constexpr size_t kAhead = 16;
+    for (const Level& level : levels) {
+        checkInterrupt();
+        t0 = vx.clockMs();
+        passes.announce(level, t0);
+        const long long kept = level.pairs - (dropReflexive ? level.reflexive : 0);
+        const auto at = static_cast<size_t>(appendTuples(vx, static_cast<size_t>(kept)));
+        int* rel = db.DBRel.data() + at;
+        int* src = db.DBSrc.data() + at;
+        int* trg = db.DBTrg.data() + at;
+        size_t w = 0, np = 0;
+        Parent* par = parents.data();
+        for (size_t k = 0; k < nRuns; ++k) {
+            if (k + kAhead < nRuns) __builtin_prefetch(&rec[runs[k + kAhead].start]);
+            const uint32_t x = runs[k].x;
+            const int xName = names[x];
+            for (uint32_t r = runs[k].start;; ++r) {
+                const Rec c = rec[r];
+                const uint32_t z = c.node & ~kRunEnd;
+                if (!dropReflexive || z != x) {
+                    rel[w] = R0;
+                    src[w] = xName;
+                    trg[w] = names[z];
+                    ++w;
+                }
+                if (c.child != kNone) par[np++] = {z, x, c.child};
+                if (c.node & kRunEnd) break;
+            }
+        }
+        passes.appended(level, t0);
+
+        // Stably by link: a counting sort when the parents are many for the names there
+        // are, else a sort of (link, index) keys, unique and so stable.
+        if (np * 4 >= n && !count.empty()) {
+            std::fill(count.begin(), count.end(), 0);
+            for (size_t i = 0; i < np; ++i) ++count[par[i].z + 1];
+            for (size_t y = 0; y < n; ++y) count[y + 1] += count[y];
+            for (size_t i = 0; i < np; ++i) runs[count[par[i].z]++] = {par[i].x, par[i].child};
+        } else {
+            for (size_t i = 0; i < np; ++i) keys[i] = (static_cast<uint64_t>(par[i].z) << 32) | i;
+            std::sort(keys.begin(), keys.begin() + static_cast<long>(np));
+            for (size_t k = 0; k < np; ++k) {
+                const Parent& p = par[static_cast<uint32_t>(keys[k])];
+                runs[k] = {p.x, p.child};
+            }
+        }
+        nRuns = np;
     }
 
-    verbalAdded(vx, resultCount, db.DBSize);
+    verbalAdded(vx, passes.resultCount, passes.oldDBSize + passes.resultCount);
     registerRelation(vx, R0);
+    return passes.resultCount;
 }
+
+void transitiveClosure2(Core& vx, int R0, int R1) { engine::closure(vx, R0, R1, false, engine::storeRoom(vx.db)); }
 
 void reflexiveTransitiveClosure(Core& vx, int R0, int R1) {
     TupleStore& db = vx.db;
     const int oldDBSize = db.DBSize;
-    transitiveClosure2(vx, R0, R1);
+    // The closure's own (x, x) pairs would give way to the identity's later copies: they are
+    // never written, and the store is announced as if they had been.
+    const long long closed = engine::closure(vx, R0, R1, true, engine::storeRoom(db));
     // The identity on every entity of the fact base as it stood before the call.
     std::vector<int> entities;
     {
@@ -155,6 +641,14 @@ void reflexiveTransitiveClosure(Core& vx, int R0, int R1) {
         }
     }
     std::sort(entities.begin(), entities.end());
-    for (int e : entities) insertDB(vx, e, R0, e);
-    deleteDuplicateTuples(vx, oldDBSize + 1);
+    // The growth one insertion at a time would announce, then the identity in one block.
+    long long size = oldDBSize + closed;
+    for (size_t k = 0; k < entities.size(); ++k, ++size) {
+        checkInterrupt();
+        if (size == db.DBMax) increaseDB(vx);
+    }
+    appendPairs(vx, R0, entities.size(), [&](size_t k) { return std::pair(entities[k], entities[k]); });
+    // The duplicate removal's timing lines, over the closure and the identity together.
+    const long long n = closed + static_cast<long long>(entities.size());
+    if (n > 0) sortTimeLines(vx, n, vx.clockMs(), 3);
 }
