@@ -51,15 +51,7 @@ for x, first in succ.items():
 print(total)
 PY
 
-cat > bounded.sh <<'SH'
-#!/usr/bin/env bash
-rm -f sqlite.timeout
-timeout "$BENCH_LIMIT" "$@" > sqlite.out
-rc=$?
-if [ $rc = 124 ]; then : > sqlite.timeout; exit 0; fi
-exit $rc
-SH
-export BENCH_LIMIT=$limit
+bounded_sqlite "$limit"
 
 # whole LABEL INPUT LOAD TSV REL TARGET: Vexa loads INPUT with LOAD (getdb or getta).
 whole() {

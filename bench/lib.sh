@@ -150,3 +150,17 @@ with open(sys.argv[2], "w", errors="surrogateescape") as f:
 PY
     mv "$2.tmp" "$2"
 }
+
+# bounded_sqlite LIMIT: writes bounded.sh, which runs a command (sqlite3) under LIMIT seconds
+# with its output in sqlite.out; a stopped run leaves sqlite.timeout and counts as done.
+bounded_sqlite() {
+    cat > bounded.sh <<'SH'
+#!/usr/bin/env bash
+rm -f sqlite.timeout
+timeout "$BENCH_LIMIT" "$@" > sqlite.out
+rc=$?
+if [ $rc = 124 ]; then : > sqlite.timeout; exit 0; fi
+exit $rc
+SH
+    export BENCH_LIMIT=$1
+}

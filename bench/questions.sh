@@ -18,16 +18,7 @@ for base in pystdlib usrinclude; do
     rsf_to_tsv "$base.rsf" "$base.tsv"
 done
 
-# sqlite3 under the time limit, its output kept in sqlite.out; a stopped run leaves sqlite.timeout.
-cat > bounded.sh <<'SH'
-#!/usr/bin/env bash
-rm -f sqlite.timeout
-timeout "$BENCH_LIMIT" "$@" > sqlite.out
-rc=$?
-if [ $rc = 124 ]; then : > sqlite.timeout; exit 0; fi
-exit $rc
-SH
-export BENCH_LIMIT=$limit
+bounded_sqlite "$limit"
 
 edges="CREATE TABLE e AS SELECT DISTINCT s, d FROM t WHERE r = '%s'; CREATE INDEX es ON e(s);"
 

@@ -625,6 +625,18 @@ long long engine::closure(Core& vx, int R0, int R1, bool dropReflexive, long lon
 
 void transitiveClosure2(Core& vx, int R0, int R1) { engine::closure(vx, R0, R1, false, engine::storeRoom(vx.db)); }
 
+std::vector<int> engine::storeEntities(Core& vx, int upTo) {
+    const TupleStore& db = vx.db;
+    std::vector<int> entities;
+    NameMarks seen(vx.marks);
+    for (int i = 1; i <= upTo; ++i) {
+        if (!seen.testAndSet(db.DBSrc[i])) entities.push_back(db.DBSrc[i]);
+        if (!seen.testAndSet(db.DBTrg[i])) entities.push_back(db.DBTrg[i]);
+    }
+    std::sort(entities.begin(), entities.end());
+    return entities;
+}
+
 void reflexiveTransitiveClosure(Core& vx, int R0, int R1) {
     TupleStore& db = vx.db;
     const int oldDBSize = db.DBSize;
@@ -632,15 +644,7 @@ void reflexiveTransitiveClosure(Core& vx, int R0, int R1) {
     // never written, and the store is announced as if they had been.
     const long long closed = engine::closure(vx, R0, R1, true, engine::storeRoom(db));
     // The identity on every entity of the fact base as it stood before the call.
-    std::vector<int> entities;
-    {
-        NameMarks seen(vx.marks);
-        for (int i = 1; i <= oldDBSize; ++i) {
-            if (!seen.testAndSet(db.DBSrc[i])) entities.push_back(db.DBSrc[i]);
-            if (!seen.testAndSet(db.DBTrg[i])) entities.push_back(db.DBTrg[i]);
-        }
-    }
-    std::sort(entities.begin(), entities.end());
+    const std::vector<int> entities = engine::storeEntities(vx, oldDBSize);
     // The growth one insertion at a time would announce, then the identity in one block.
     long long size = oldDBSize + closed;
     for (size_t k = 0; k < entities.size(); ++k, ++size) {

@@ -1,6 +1,7 @@
 // The closure algorithm behind R+ and R*, open to the tests: the room the store has left is a
 // parameter, so that a result too big for the store can be tried on a small one.
 #pragma once
+#include <vector>
 
 struct Core;
 struct TupleStore;
@@ -17,5 +18,9 @@ long long storeRoom(const TupleStore& db);
 // its passes announced until the store refuses to grow, and then refused (OutOfMemory).
 // Returns the size of R1+.
 long long closure(Core& vx, int R0, int R1, bool dropReflexive, long long room);
+
+// The names of the store's first `upTo` tuples (sources and targets), ascending: the entities
+// whose identity R* adds.
+std::vector<int> storeEntities(Core& vx, int upTo);
 
 }  // namespace engine

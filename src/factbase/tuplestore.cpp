@@ -31,6 +31,12 @@ void insertDB(Core& vx, int src, int rel, int trg) {
     ++db.DBSize;
 }
 
+void reserveTupleRoom(TupleStore& db, size_t n) {
+    db.DBRel.reserve(n);
+    db.DBSrc.reserve(n);
+    db.DBTrg.reserve(n);
+}
+
 int appendTuples(Core& vx, size_t n) {
     checkInterrupt();
     TupleStore& db = vx.db;
@@ -42,10 +48,7 @@ int appendTuples(Core& vx, size_t n) {
     growing("the tuple store", [&] {
         if (db.DBRel.capacity() < size) {
             // Geometric growth, as push_back would give.
-            const size_t cap = std::max(size, 2 * db.DBRel.capacity());
-            db.DBRel.reserve(cap);
-            db.DBSrc.reserve(cap);
-            db.DBTrg.reserve(cap);
+            reserveTupleRoom(db, std::max(size, 2 * db.DBRel.capacity()));
         }
         db.DBRel.resizeForOverwrite(size);
         db.DBSrc.resizeForOverwrite(size);

@@ -35,6 +35,8 @@ void increaseDB(Core& vx);
 // Makes room for n tuples at the end (announcing the capacity growth as n insertDB calls
 // would) and returns the position of the first; appendPairs fills them.
 int appendTuples(Core& vx, size_t n);
+// Room in the three columns for n tuples (capacity only: no tuple, no announcement).
+void reserveTupleRoom(TupleStore& db, size_t n);
 // Appends n tuples of one relation at once: pairAt(i), i = 0 .. n-1, gives the i-th
 // (source, target) pair. For big results: one growth of the columns, no per-tuple checks.
 template <class PairAt>

@@ -175,11 +175,7 @@ void reserveColumns(Core& vx, size_t bytesRead, size_t triplesRead, size_t fileS
     const size_t expected = static_cast<size_t>(static_cast<double>(fileSize) / perTriple * 1.1) + 16;
     TupleStore& db = vx.db;
     const size_t want = static_cast<size_t>(db.DBSize) + 1 + expected;
-    if (want > db.DBRel.capacity()) {
-        db.DBRel.reserve(want);
-        db.DBSrc.reserve(want);
-        db.DBTrg.reserve(want);
-    }
+    reserveTupleRoom(db, want);
     db.DBRel.prefaultTo(want);
     db.DBSrc.prefaultTo(want);
     db.DBTrg.prefaultTo(want);

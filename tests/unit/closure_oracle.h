@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/closure.h"
 #include "engine/enginecore.h"
 #include "factbase/core.h"
 #include "factbase/marks.h"
@@ -135,16 +136,7 @@ inline void reflexiveTransitiveClosure(Core& vx, int R0, int R1) {
     TupleStore& db = vx.db;
     const int oldDBSize = db.DBSize;
     transitiveClosure(vx, R0, R1);
-    std::vector<int> entities;
-    {
-        NameMarks seen(vx.marks);
-        for (int i = 1; i <= oldDBSize; ++i) {
-            if (!seen.testAndSet(db.DBSrc[i])) entities.push_back(db.DBSrc[i]);
-            if (!seen.testAndSet(db.DBTrg[i])) entities.push_back(db.DBTrg[i]);
-        }
-    }
-    std::sort(entities.begin(), entities.end());
-    for (int e : entities) insertDB(vx, e, R0, e);
+    for (int e : engine::storeEntities(vx, oldDBSize)) insertDB(vx, e, R0, e);
     deleteDuplicateTuples(vx, oldDBSize + 1);
 }
 
