@@ -102,6 +102,16 @@ void reportReadFailure(Core& vx, const std::string& fileName) {
     vx.error();
 }
 
+bool closeLoad(Core& vx, std::ifstream& f, const BlockReader& r, const std::string& fileName,
+               LoadCheckpoint& checkpoint) {
+    const bool failed = r.failed();
+    closeFile(vx, f, fileName);
+    if (!failed) return true;
+    checkpoint.restore();
+    reportReadFailure(vx, fileName);
+    return false;
+}
+
 BlockReader::BlockReader(std::istream& in, size_t blockSize, LineEnds ends)
     : in_(in), buf_(new char[blockSize + 1]), size_(blockSize), fold_(ends == LineEnds::Fold) {
     p = e = base();

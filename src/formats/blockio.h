@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "factbase/loadcheckpoint.h"
 #include "factbase/progress.h"
 #include "formats/fileaccess.h"
 
@@ -27,6 +28,11 @@ void refuseBinary(Core& vx, const std::string& fileName, Looks what);
 std::string binaryRefusal(const std::string& fileName, Looks what);
 // The one line of a load whose file could not be read to its end; nothing was loaded.
 void reportReadFailure(Core& vx, const std::string& fileName);
+class BlockReader;
+// Closes a load's input; when the reader failed before the end, puts back what the checkpoint
+// kept, says so in that one line, and returns false. The caller then keeps the checkpoint.
+bool closeLoad(Core& vx, std::ifstream& f, const BlockReader& r, const std::string& fileName,
+               LoadCheckpoint& checkpoint);
 
 // Reads a text stream block by block. The bytes of the current block are p..e; when p
 // reaches e, refill() fetches the next block. A stream that starts with the gzip magic is

@@ -236,13 +236,7 @@ void getcsv(Core& vx, const std::string& fileName, std::string_view relWord) {
         const auto count = static_cast<long long>(pairs.size());
         if (progressDue(vx, count)) tupleProgressLine(vx, count, relWord, rec.field[0], rec.field[1]);
     }
-    const bool failed = r.failed();
-    closeFile(vx, *f, fileName);
-    if (failed) {
-        checkpoint.restore();
-        reportReadFailure(vx, fileName);
-        return;
-    }
+    if (!closeLoad(vx, *f, r, fileName, checkpoint)) return;
     const int rel = vx.names.nameNum(relWord);
     // The file was read whole: from here on the change is an ordinary command's, which an
     // interrupt undoes through the undo log.

@@ -57,12 +57,8 @@ ListRead fileToList(Core& vx, const std::string& fileName, std::vector<int>& wor
         }
         words.push_back(vx.names.nameNum(line));
     }
-    const bool failed = r.failed();
-    closeFile(vx, *f, fileName);
-    if (failed) {
+    if (!closeLoad(vx, *f, r, fileName, checkpoint)) {
         words.clear();
-        checkpoint.restore();
-        reportReadFailure(vx, fileName);
         return ListRead::Failed;
     }
     checkpoint.keep();

@@ -379,13 +379,7 @@ void getdb(Core& vx, const std::string& fileName, bool gettingDB) {
             break;
         }
     }
-    const bool failed = r.failed();
-    closeFile(vx, *f, fileName);
-    if (failed) {
-        checkpoint.restore();
-        reportReadFailure(vx, fileName);
-        return;
-    }
+    if (!closeLoad(vx, *f, r, fileName, checkpoint)) return;
     vx.out << "Read " << count << " tuples into DB from file " << fileName << '\n';
     vx.out << "   DB size is " << vx.db.DBSize << '\n';
     findRelationNames(vx, whereStart);
