@@ -21,22 +21,20 @@ BENCH_RUNS=${BENCH_RUNS:-3}  # a figure is the median of this many runs
 BENCH_LONG=${BENCH_LONG:-5}  # ... but a run longer than this many CPU seconds is not repeated
 
 # run_once CMD...: runs CMD once (stdout discarded) and prints "cpu wall peak_kb"; fails when
-# CMD fails. The times come from bash's `time` (the kernel's account of the child, to the
-# millisecond; time(1)'s own are in 10 ms steps, too coarse for runs of a tenth of a second),
-# the peak from time(1), whose own share of the times is a fraction of a millisecond.
+# CMD fails. bench/runone.c measures the command's own process (with its waited-for children):
+# CPU seconds from the kernel's account to the microsecond, its peak, and the wall time from
+# spawn to exit; a measuring program of its own (time(1)) would add some 10 ms to every figure.
+RUNONE="$BENCH_WORK/runone"
+if [ ! -x "$RUNONE" ] || [ "$RUNONE" -ot "$(dirname "${BASH_SOURCE[0]}")/runone.c" ]; then
+    "${CC:-cc}" -O2 -o "$RUNONE" "$(dirname "${BASH_SOURCE[0]}")/runone.c"
+fi
 run_once() {
-    local log tlog wall user sys kb TIMEFORMAT='%3R %3U %3S'
-    log=$(mktemp)
-    tlog=$(mktemp)
-    if ! { time /usr/bin/time -f '%M' -o "$log" "$@" > /dev/null 2>&3; } 3>&2 2> "$tlog"; then
+    local out
+    if ! out=$("$RUNONE" "$@"); then
         echo "benchmark command failed: $*" >&2
-        rm -f "$log" "$tlog"
         return 1
     fi
-    read -r wall user sys < <(tail -1 "$tlog")
-    kb=$(tail -1 "$log")
-    rm -f "$log" "$tlog"
-    awk -v u="$user" -v s="$sys" -v w="$wall" -v k="$kb" 'BEGIN { printf "%.3f %s %s\n", u + s, w, k }'
+    printf '%s\n' "$out"
 }
 
 # measure_together NAME...: each NAME is an array holding a command. Runs them in turn, round

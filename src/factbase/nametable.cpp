@@ -17,7 +17,7 @@ namespace {
 // one sits in chunks big enough for huge pages.
 constexpr size_t kFirstChunk = size_t(64) << 10;
 constexpr size_t kLastChunk = size_t(4) << 20;
-constexpr size_t kInitialSlots = size_t(1) << 14;
+constexpr size_t kInitialSlots = size_t(1) << 10;
 constexpr size_t kReadyWindow = size_t(256) << 10;
 constexpr size_t kQuadrupleBelow = size_t(1) << 18;
 }  // namespace

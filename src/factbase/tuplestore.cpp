@@ -230,11 +230,19 @@ int compactStore(Core& vx, int from, const std::vector<char>& dead) {
 void deleteRelationTuples(Core& vx, int rel, int startScan) {
     TupleStore& db = vx.db;
     if (startScan < 1) startScan = 1;
-    const Column& pos = relPositions(vx, rel);
-    auto it = std::lower_bound(pos.begin(), pos.end(), startScan);
-    if (it == pos.end()) return;
+    // The relation's first tuple from startScan on: from the index as far as it reaches, else
+    // by a scan of the rest. Indexing the rest first would be wasted: the compaction below
+    // drops the index from the first removed tuple on.
+    int first = 0;
+    if (auto found = db.relIndex.find(rel); found != db.relIndex.end()) {
+        auto it = std::lower_bound(found->second.begin(), found->second.end(), startScan);
+        if (it != found->second.end()) first = *it;
+    }
+    for (int i = std::max(startScan, db.indexedUpTo + 1); !first && i <= db.DBSize; ++i)
+        if (db.DBRel[i] == rel) first = i;
+    if (!first) return;
     // Compact from the first tuple of the relation: earlier tuples never move.
-    compactStoreWhere(vx, *it, [&](int i) { return db.DBRel[i] == rel; });
+    compactStoreWhere(vx, first, [&](int i) { return db.DBRel[i] == rel; });
 }
 
 void deleteRelation(Core& vx, std::string_view name) {
