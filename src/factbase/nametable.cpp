@@ -19,7 +19,6 @@ constexpr size_t kFirstChunk = size_t(64) << 10;
 constexpr size_t kLastChunk = size_t(4) << 20;
 constexpr size_t kInitialSlots = size_t(1) << 10;
 constexpr size_t kReadyWindow = size_t(256) << 10;
-constexpr size_t kQuadrupleBelow = size_t(1) << 18;
 }  // namespace
 
 NameTable::NameTable() { clearAll(); }
@@ -112,9 +111,9 @@ int NameTable::addName(std::string_view text, uint64_t h, size_t slot) {
     addrs_.push_back(addr);
     // Up to 70% full: probes stay short, as they read only the slots and their tags.
     if (static_cast<size_t>(count_) * 10 > slots_.size() * 7) {
-        // Four times while small: a load that reaches tens of thousands of names then pays for
-        // two rehashes instead of four, and the table is 2 MB (one huge page) by then.
-        rehash(slots_.size() * (slots_.size() < kQuadrupleBelow ? 4 : 2));
+        // Doubling: a rehash costs mostly the fresh pages of the new table, so a bigger step
+        // saves little time and leaves the table up to twice as big.
+        rehash(slots_.size() * 2);
     } else {
         slots_[slot] = addr << 16 | (h >> 48);
     }

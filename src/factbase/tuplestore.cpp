@@ -187,7 +187,21 @@ std::vector<int> relPositionsCopy(Core& vx, int rel) {
     return std::vector<int>(pos.begin(), pos.end());
 }
 
-int relCount(Core& vx, int rel) { return static_cast<int>(relPositions(vx, rel).size()); }
+int relCount(Core& vx, int rel) {
+    TupleStore& db = vx.db;
+    // A fresh result of this relation filling the unindexed end of the store (`# (R +)`, say)
+    // is counted where it lies: indexing it would cost fresh memory for a list used once.
+    if (db.indexedUpTo < db.DBSize && db.DBRel[db.indexedUpTo + 1] == rel) {
+        int i = db.indexedUpTo + 1;
+        while (i <= db.DBSize && db.DBRel[i] == rel) ++i;
+        if (i > db.DBSize) {
+            const auto it = db.relIndex.find(rel);
+            const size_t indexed = it == db.relIndex.end() ? 0 : it->second.size();
+            return static_cast<int>(indexed) + (db.DBSize - db.indexedUpTo);
+        }
+    }
+    return static_cast<int>(relPositions(vx, rel).size());
+}
 
 // Drops index entries at positions >= from, so they are re-read after a compaction.
 static void truncateIndex(TupleStore& db, int from) {

@@ -168,18 +168,30 @@ void reportFault(Core& vx, Fault f, const std::string& escape, const std::string
 }
 
 // Sizes the columns once for the tuples a file is likely to hold, judged from its first
-// triples, so that a big load does not copy them over and over as they grow.
+// triples, so that a big load does not copy them over and over as they grow. Only address
+// room: the first triples can be shorter than the rest, and unwritten pages cost nothing.
 void reserveColumns(Core& vx, size_t bytesRead, size_t triplesRead, size_t fileSize) {
     if (triplesRead == 0 || bytesRead == 0) return;
     const double perTriple = static_cast<double>(bytesRead) / static_cast<double>(triplesRead);
     const size_t expected = static_cast<size_t>(static_cast<double>(fileSize) / perTriple * 1.1) + 16;
-    TupleStore& db = vx.db;
-    const size_t want = static_cast<size_t>(db.DBSize) + 1 + expected;
-    reserveTupleRoom(db, want);
-    db.DBRel.prefaultTo(want);
-    db.DBSrc.prefaultTo(want);
-    db.DBTrg.prefaultTo(want);
+    reserveTupleRoom(vx.db, static_cast<size_t>(vx.db.DBSize) + 1 + expected);
 }
+
+// Backs the columns' pages a window of tuples ahead of the load, in a few calls rather than a
+// fault per page, and never far past the tuples actually read.
+class ColumnWindow {
+public:
+    void ahead(TupleStore& db, size_t comingTuples) {
+        const size_t need = static_cast<size_t>(db.DBSize) + 1 + comingTuples;
+        if (need <= ready_) return;
+        ready_ = std::min(db.DBRel.capacity(), need + kWindow);
+        for (Column* c : {&db.DBRel, &db.DBSrc, &db.DBTrg}) c->prefaultTo(ready_);
+    }
+
+private:
+    static constexpr size_t kWindow = size_t(64) << 10;  // tuples: 256 KB of each column
+    size_t ready_ = 0;
+};
 
 // Names as putdb writes them, worked out once per name number and kept as views, so that a
 // tuple's names cost one lookup each; prefetch() fetches a name a few tuples ahead. The views
@@ -360,12 +372,14 @@ void getdb(Core& vx, const std::string& fileName, bool gettingDB) {
     TripleBatch batch;
     long count = 0;
     bool reserved = false;
+    ColumnWindow window;
     for (;;) {
         const Stop stop = batch.gather(sc, cache);
         if (!reserved && stop == Stop::Full && fileSize > 0) {
             reserveColumns(vx, r.consumed(), batch.toks.size() / 3, static_cast<size_t>(fileSize));
             reserved = true;
         }
+        window.ahead(vx.db, batch.toks.size() / 3);
         internBatch(vx, batch, cache, count);
         if (stop == Stop::Fault) {
             reportFault(vx, batch.fault, batch.escape, fileName, batch.faultLine);
