@@ -22,13 +22,15 @@ mkdir home
     echo 'keep a b'; echo 'keep b c'; echo 'keep c a'
     seq 1 3000 | awk '{print "next n" $1 " n" $1+1}'
 } > chain.rsf
-# A long script: it changes variables and deletes a relation first, then computes for a
-# minute or more unless it is stopped.
+# A long script: it changes variables and deletes a relation first, then computes until it
+# is stopped (a fixed number of steps would end early on a fast machine).
 {
     echo 't := "new"'
     echo 'u := "made"'
     echo 'delrel keep'
-    for _ in $(seq 1 20000); do echo 'x := next o next'; done
+    echo 'loop'
+    echo '    x := next o next'
+    echo 'end loop'
 } > long.vx
 printf 'n := "0"\nloop\n    n := n + 1\nend loop\n' > endless.vx
 
