@@ -12,6 +12,34 @@
 #include "factbase/bigvector.h"
 #include "factbase/limits.h"
 
+// Equal bytes: texts of up to 32 bytes are compared inline, in a few overlapping word loads
+// (names mostly are that short, and a call to memcmp costs more than the comparison).
+inline bool equalBytes(std::string_view a, std::string_view b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char *p = a.data(), *q = b.data();
+    const auto w8 = [](const char* x) {
+        uint64_t v;
+        std::memcpy(&v, x, 8);
+        return v;
+    };
+    const auto w4 = [](const char* x) {
+        uint32_t v;
+        std::memcpy(&v, x, 4);
+        return v;
+    };
+    if (n >= 8) {
+        if (n > 32) return std::memcmp(p, q, n) == 0;
+        if ((w8(p) ^ w8(q)) | (w8(p + n - 8) ^ w8(q + n - 8))) return false;
+        if (n <= 16) return true;
+        return ((w8(p + 8) ^ w8(q + 8)) | (w8(p + n - 16) ^ w8(q + n - 16))) == 0;
+    }
+    if (n >= 4) return ((w4(p) ^ w4(q)) | (w4(p + n - 4) ^ w4(q + n - 4))) == 0;
+    for (size_t i = 0; i < n; ++i)
+        if (p[i] != q[i]) return false;
+    return true;
+}
+
 // Bucket of a text in the historical 5000-bucket scheme; kept exact because
 // tools and tests rely on it, although lookups go through a faster hash map.
 int hashName(std::string_view text);
@@ -141,7 +169,7 @@ private:
     static int numOf(const char* text) { return load<int32_t>(text - 8); }
     // An empty view may carry a null pointer, which memcmp must not be given.
     static bool sameText(const char* t, std::string_view text) {
-        return lenOf(t) == text.size() && (text.empty() || std::memcmp(t, text.data(), text.size()) == 0);
+        return lenOf(t) == text.size() && equalBytes(std::string_view(t, text.size()), text);
     }
     // Arena addresses: chunk number above kChunkBits, offset within the chunk below.
     static constexpr int kChunkBits = 22;  // chunks are at most 4 MiB

@@ -13,6 +13,7 @@
 
 #include "factbase/limits.h"
 #include "factbase/loadcheckpoint.h"
+#include "factbase/outofmemory.h"
 #include "factbase/progress.h"
 #include "formats/blockio.h"
 #include "formats/interncache.h"
@@ -71,15 +72,23 @@ int backslashValue(unsigned char d) {
 
 enum class Fault { None, NulByte, UnknownEscape, Unclosed };
 
+// Told before the block under the scanner is replaced, while views into it are still good.
+struct RefillListener {
+    virtual void beforeRefill() = 0;
+
+protected:
+    ~RefillListener() = default;
+};
+
 class RsfScanner {
 public:
-    explicit RsfScanner(BlockReader& r) : r_(r) {}
+    explicit RsfScanner(BlockReader& r, RefillListener& l) : r_(r), listener_(l) {}
     long line = 1;
 
     // Skips white space; false at the end of the file.
     bool skipWhite() {
         for (;;) {
-            if (r_.p == r_.e && !r_.refill()) return false;
+            if (r_.p == r_.e && !refill()) return false;
             const unsigned char c = static_cast<unsigned char>(*r_.p);
             if (!(cls[c] & kWhite)) return true;
             if (c == '\n') ++line;
@@ -87,21 +96,30 @@ public:
         }
     }
 
-    // Appends the token that starts here to tok. An unclosed quoted name stops before the
-    // newline (or at the end of the file) that cuts it off; any other fault still reads
-    // the token to its end, so the next token is found where it should be.
-    Fault readToken(std::string& tok, std::string& escape) {
+    // The token that starts here: a plain word that ends inside the block comes back as a view
+    // into the block (valid until the listener hears of the next refill); any other token is
+    // appended to tok, and view is null. An unclosed quoted name stops before the newline (or
+    // at the end of the file) that cuts it off; any other fault still reads the token to its
+    // end, so the next token is found where it should be.
+    Fault readToken(std::string& tok, std::string& escape, std::string_view& view) {
+        view = std::string_view();
         Fault fault = Fault::None;
         auto note = [&fault](Fault f) {
             if (fault == Fault::None) fault = f;
         };
         if (*r_.p != '"') {
+            const char* q = skipWordBytes(r_.p, r_.e);
+            if (q != r_.e && *q != '\0') {
+                view = std::string_view(r_.p, static_cast<size_t>(q - r_.p));
+                r_.p = q;
+                return fault;
+            }
             for (;;) {
-                const char* q = skipWordBytes(r_.p, r_.e);
+                q = skipWordBytes(r_.p, r_.e);
                 tok.append(r_.p, static_cast<size_t>(q - r_.p));
                 r_.p = q;
                 if (q == r_.e) {
-                    if (!r_.refill()) return fault;
+                    if (!refill()) return fault;
                 } else if (*q == '\0') {
                     note(Fault::NulByte);
                     ++r_.p;
@@ -113,7 +131,7 @@ public:
         ++r_.p;
         bool cut = false;  // a code 0 ended the name; the rest up to the quote is dropped
         for (;;) {
-            if (r_.p == r_.e && !r_.refill()) return Fault::Unclosed;
+            if (r_.p == r_.e && !refill()) return Fault::Unclosed;
             const char* q = r_.p;
             while (q < r_.e && !(cls[static_cast<unsigned char>(*q)] & kQuotedStop)) ++q;
             if (!cut) tok.append(r_.p, static_cast<size_t>(q - r_.p));
@@ -131,7 +149,7 @@ public:
                 continue;
             }
             // Backslash or caret: the escaped character follows.
-            if (r_.p == r_.e && !r_.refill()) return Fault::Unclosed;
+            if (r_.p == r_.e && !refill()) return Fault::Unclosed;
             const unsigned char d = static_cast<unsigned char>(*r_.p);
             if (d == '\n') return Fault::Unclosed;
             ++r_.p;
@@ -152,7 +170,12 @@ public:
     }
 
 private:
+    bool refill() {
+        listener_.beforeRefill();
+        return r_.refill();
+    }
     BlockReader& r_;
+    RefillListener& listener_;
 };
 
 void reportFault(Core& vx, Fault f, const std::string& escape, const std::string& fileName, long line) {
@@ -238,23 +261,51 @@ private:
 enum class Stop { Full, Eof, UnexpectedEof, Fault };
 constexpr size_t batchTriples = 128;
 
-struct TripleBatch {
+struct TripleBatch final : RefillListener {
+    // A token is a view into the scanner's block, or lies in one of the two arenas: `arena`
+    // for tokens read across a block's end or unquoted, `kept` for views saved before a refill.
+    enum class Where : unsigned char { Block, Arena, Kept };
     struct Tok {
-        size_t off, len;
+        const char* ptr;  // Block
+        size_t off, len;  // off: Arena and Kept
         uint64_t h;
+        Where where;
     };
-    std::string arena;
+    std::string arena, kept;
     std::vector<Tok> toks;  // three per triple
     Fault fault = Fault::None;
     std::string escape, tokenEscape;
     long faultLine = 0;
 
-    std::string_view text(const Tok& t) const { return std::string_view(arena).substr(t.off, t.len); }
+    std::string_view text(const Tok& t) const {
+        switch (t.where) {
+        case Where::Block: return std::string_view(t.ptr, t.len);
+        case Where::Arena: return std::string_view(arena.data() + t.off, t.len);
+        case Where::Kept: break;
+        }
+        return std::string_view(kept.data() + t.off, t.len);
+    }
+    // The block is about to be replaced: the batch's views move to `kept`. (A token being
+    // read across the block's end goes to `arena`, so the two never interleave.)
+    void beforeRefill() override {
+        for (Tok& t : toks) {
+            if (t.where != Where::Block) continue;
+            t.off = kept.size();
+            kept.append(t.ptr, t.len);
+            t.where = Where::Kept;
+        }
+    }
+    // The relation of the triple before (files hold long runs of one relation): its text and
+    // hash, so that a repeat is not hashed again, and, once interned, its number.
+    std::string relText;
+    uint64_t relHash = 0;
+    int relNum = 0;
 
     // Reads complete triples until the batch is full, the file ends, or a faulty triple
     // has been read (and dropped); the fault is reported after the batch is interned.
     Stop gather(RsfScanner& sc, const InternCache& cache) {
         arena.clear();
+        kept.clear();
         toks.clear();
         while (toks.size() < 3 * batchTriples) {
             if (!sc.skipWhite()) return Stop::Eof;
@@ -268,12 +319,19 @@ struct TripleBatch {
                     return bad ? Stop::Fault : Stop::UnexpectedEof;
                 }
                 const size_t off = arena.size();
-                const Fault f = sc.readToken(arena, tokenEscape);
+                std::string_view view;
+                const Fault f = sc.readToken(arena, tokenEscape, view);
                 if (f == Fault::None) {
-                    const std::string_view t = std::string_view(arena).substr(off);
-                    const uint64_t h = InternCache::hash(t);
-                    cache.prefetchSlot(h);
-                    toks.push_back(Tok{off, t.size(), h});
+                    const bool inBlock = view.data() != nullptr;
+                    const std::string_view t = inBlock ? view : std::string_view(arena.data() + off, arena.size() - off);
+                    uint64_t h;
+                    if (k == 0 && relNum != 0 && equalBytes(t, relText)) {
+                        h = relHash;
+                    } else {
+                        h = InternCache::hash(t);
+                        cache.prefetchSlot(h);
+                    }
+                    toks.push_back(Tok{t.data(), off, t.size(), h, inBlock ? Where::Block : Where::Arena});
                     continue;
                 }
                 if (!bad) {
@@ -295,11 +353,23 @@ struct TripleBatch {
     }
 };
 
-void internBatch(Core& vx, const TripleBatch& b, InternCache& cache, long& count) {
+void internBatch(Core& vx, TripleBatch& b, InternCache& cache, long& count) {
     constexpr size_t ahead = 12;  // tokens between a text prefetch and its use
     const size_t nt = b.toks.size();
     for (size_t j = 0; j < ahead && j < nt; ++j) cache.prefetchText(b.text(b.toks[j]), b.toks[j].h);
     const size_t maxLen = static_cast<size_t>(maxNameLength);
+    // When the store cannot fill up within the batch (no growth announcement can fall between
+    // its tuples), the batch's room is made once and its tuples written in place.
+    TupleStore& db = vx.db;
+    const bool inPlace = static_cast<long long>(db.DBSize) + static_cast<long long>(nt / 3) <= db.DBMax;
+    size_t at = 0;
+    if (inPlace) {
+        checkInterrupt();
+        at = static_cast<size_t>(db.DBSize) + 1;
+        growing("the tuple store", [&] {
+            for (Column* c : {&db.DBRel, &db.DBSrc, &db.DBTrg}) c->resizeForOverwrite(at + nt / 3);
+        });
+    }
     for (size_t i = 0; i < nt; i += 3) {
         for (size_t j = i + ahead; j < i + ahead + 3 && j < nt; ++j)
             cache.prefetchText(b.text(b.toks[j]), b.toks[j].h);
@@ -311,12 +381,32 @@ void internBatch(Core& vx, const TripleBatch& b, InternCache& cache, long& count
             continue;
         }
         ++count;
-        const int rel = cache.nameNum(b.text(r), r.h);
+        const std::string_view relText = b.text(r);
+        int rel;
+        if (b.relNum != 0 && equalBytes(relText, b.relText)) {
+            rel = b.relNum;  // interned already, so nothing to number
+        } else {
+            rel = cache.nameNum(relText, r.h);
+            b.relText.assign(relText);
+            b.relHash = r.h;
+            b.relNum = rel;
+        }
         const int src = cache.nameNum(b.text(s), s.h);
         const int trg = cache.nameNum(b.text(t), t.h);
-        insertDB(vx, src, rel, trg);
+        if (inPlace) {
+            db.DBRel[at] = rel;
+            db.DBSrc[at] = src;
+            db.DBTrg[at] = trg;
+            ++at;
+            ++db.DBSize;
+        } else {
+            insertDB(vx, src, rel, trg);
+        }
         if (progressDue(vx, count)) tupleProgressLine(vx, count, b.text(r), b.text(s), b.text(t));
     }
+    // Room left over by tuples refused for their length.
+    if (inPlace)
+        for (Column* c : {&db.DBRel, &db.DBSrc, &db.DBTrg}) c->resize(at);
 }
 
 }  // namespace
@@ -367,9 +457,9 @@ void getdb(Core& vx, const std::string& fileName, bool gettingDB) {
         checkpoint.emptyTuples();
         whereStart = 0;
     }
-    RsfScanner sc(r);
     InternCache cache(vx.names);
     TripleBatch batch;
+    RsfScanner sc(r, batch);
     long count = 0;
     bool reserved = false;
     ColumnWindow window;

@@ -105,6 +105,23 @@ TEST_F(FormatsTest, RsfTokensAcrossReadBlocks) {
     EXPECT_EQ(tuples(vx), want);
 }
 
+TEST_F(FormatsTest, RsfRelationRunsAndPlainWordsAcrossReadBlocks) {
+    // Runs of one relation (the loader reuses the previous triple's relation), a run returning
+    // to an earlier relation, and plain words up to 3 KB that end on and straddle block ends.
+    std::string file;
+    Tuples want;
+    for (int i = 0; i < 30000; ++i) {
+        const std::string rel = i % 5000 == 4999 ? "x" : "rel" + std::to_string(i / 700 % 3);
+        const std::string a = "s" + std::to_string(i) + std::string(static_cast<size_t>(i * 37 % 3000), 'b');
+        const std::string b = "t" + std::to_string(i % 313);
+        file += rel + " " + a + " " + b + (i % 7 ? "\n" : "\r\n");
+        want.push_back({rel, a, b});
+    }
+    writeFile("runs.rsf", file);
+    getdb(vx, path("runs.rsf"), true);
+    EXPECT_EQ(tuples(vx), want);
+}
+
 TEST_F(FormatsTest, ReplacingLoadKeepsFactsWhenTheFileCannotBeRead) {
     add("calls", "main", "foo");
     getdb(vx, path("missing.rsf"), true);
