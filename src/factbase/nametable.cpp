@@ -1,6 +1,7 @@
 // Name table: interning, numbering, growth announcements and edge names.
 #include "factbase/nametable.h"
 
+#include "factbase/hugepages.h"
 #include "factbase/limits.h"
 #include "factbase/outofmemory.h"
 
@@ -16,6 +17,7 @@ namespace {
 // Chunks double from the first size to the last, so that a small table stays small and a big
 // one sits in chunks big enough for huge pages.
 constexpr size_t kFirstChunk = size_t(64) << 10;
+constexpr size_t kSecondChunk = size_t(256) << 10;
 constexpr size_t kLastChunk = size_t(4) << 20;
 constexpr size_t kInitialSlots = size_t(1) << 10;
 constexpr size_t kReadyWindow = size_t(256) << 10;
@@ -37,7 +39,13 @@ uint64_t NameTable::store(std::string_view text, int n) {
     const size_t need = kHeader + text.size();
     if (chunks_.empty() || chunkUsed_ + need > chunkSize_) {
         // A name never straddles chunks; one longer than a chunk gets a chunk of its own.
-        const size_t next = chunks_.empty() ? kFirstChunk : std::min(kLastChunk, 2 * chunks_.back().capacity());
+        // 64 KB, 256 KB, then whole huge pages: their pages cost a fraction of small ones to
+        // back, and a table with more than 320 KB of names will fill most of one.
+        const size_t last = chunks_.empty() ? 0 : chunks_.back().capacity();
+        const size_t next = last == 0 ? kFirstChunk
+                            : last < kSecondChunk ? kSecondChunk
+                            : last < hugepages::kHuge ? hugepages::kHuge
+                                                      : std::min(kLastChunk, 2 * last);
         chunkSize_ = std::max(need, next);
         chunks_.emplace_back();
         // Reserved, not sized: its pages come as names fill it, not all at once.
