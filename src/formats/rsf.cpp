@@ -272,7 +272,20 @@ struct TripleBatch final : RefillListener {
         Where where;
     };
     std::string arena, kept;
-    std::vector<Tok> toks;  // three per triple
+    // Three per triple, at most a batch: a fixed array, as a vector's push_back cost more per
+    // token than the rest of its bookkeeping.
+    struct Toks {
+        std::array<Tok, 3 * batchTriples> at;
+        size_t n = 0;
+        size_t size() const { return n; }
+        void clear() { n = 0; }
+        void resize(size_t m) { n = m; }
+        void push_back(const Tok& t) { at[n++] = t; }
+        Tok& operator[](size_t i) { return at[i]; }
+        const Tok& operator[](size_t i) const { return at[i]; }
+        Tok* begin() { return at.data(); }
+        Tok* end() { return at.data() + n; }
+    } toks;
     Fault fault = Fault::None;
     std::string escape, tokenEscape;
     long faultLine = 0;
