@@ -263,7 +263,8 @@ constexpr size_t batchTriples = 128;
 
 struct TripleBatch final : RefillListener {
     // A token is a view into the scanner's block, or lies in one of the two arenas: `arena`
-    // for tokens read across a block's end or unquoted, `kept` for views saved before a refill.
+    // for quoted tokens and those read across a block's end, `kept` for views saved before a
+    // refill.
     enum class Where : unsigned char { Block, Arena, Kept };
     struct Tok {
         const char* ptr;  // Block
