@@ -8,6 +8,9 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <unordered_map>
 #include <vector>
 
@@ -33,11 +36,26 @@ const std::array<unsigned char, 256> cls = [] {
     return t;
 }();
 
-// The end of the word bytes from p on: eight bytes a step while none is below 0x21 (every
-// word stop is), then byte by byte from the first candidate. The first flagged byte of a
-// step (bytes in memory order on this little-endian machine) is exact; those after it may
-// be false alarms, and are looked at again.
+// The end of the word bytes from p on: sixteen (or eight) bytes a step while none is below
+// 0x21 (every word stop is), then byte by byte from the first candidate. The first flagged
+// byte of a step (bytes in memory order on this little-endian machine) is exact; those after
+// it may be false alarms, and are looked at again.
 inline const char* skipWordBytes(const char* p, const char* e) {
+#ifdef __SSE2__
+    // A byte is a candidate when it is at most 0x20: max(x, 0x20) == 0x20, unsigned.
+    const __m128i space = _mm_set1_epi8(0x20);
+    while (e - p >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(x, space), space)));
+        if (m == 0) {
+            p += 16;
+            continue;
+        }
+        p += std::countr_zero(m);
+        if (cls[static_cast<unsigned char>(*p)] & kWordStop) return p;
+        ++p;
+    }
+#endif
     while (e - p >= 8) {
         uint64_t x;
         std::memcpy(&x, p, 8);
