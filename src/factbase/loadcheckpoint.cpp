@@ -59,8 +59,7 @@ void LoadCheckpoint::restore() {
         db.DBSrc = std::move(src_);
         db.DBTrg = std::move(trg_);
         db.DBSize = size_;
-    } else if (db.DBSize > size_ || db.DBRel.size() != static_cast<size_t>(size_) + 1) {
-        // (A batch of the RSF reader makes the columns' room before its tuples are counted.)
+    } else if (db.DBSize > size_) {
         truncateColumns(db, size_);
     }
     dropRelIndex(db);

@@ -16,7 +16,6 @@
 
 #include "factbase/limits.h"
 #include "factbase/loadcheckpoint.h"
-#include "factbase/outofmemory.h"
 #include "factbase/progress.h"
 #include "formats/blockio.h"
 #include "formats/interncache.h"
@@ -391,17 +390,10 @@ void internBatch(Core& vx, TripleBatch& b, InternCache& cache, long& count) {
     for (size_t j = 0; j < ahead && j < nt; ++j) cache.prefetchText(b.text(b.toks[j]), b.toks[j].h);
     const size_t maxLen = static_cast<size_t>(maxNameLength);
     // When the store cannot fill up within the batch (no growth announcement can fall between
-    // its tuples), the batch's room is made once and its tuples written in place.
+    // its tuples), the batch's tuples are appended at once and written in place.
     TupleStore& db = vx.db;
     const bool inPlace = static_cast<long long>(db.DBSize) + static_cast<long long>(nt / 3) <= db.DBMax;
-    size_t at = 0;
-    if (inPlace) {
-        checkInterrupt();
-        at = static_cast<size_t>(db.DBSize) + 1;
-        growing("the tuple store", [&] {
-            for (Column* c : {&db.DBRel, &db.DBSrc, &db.DBTrg}) c->resizeForOverwrite(at + nt / 3);
-        });
-    }
+    size_t at = inPlace ? static_cast<size_t>(appendTuples(vx, nt / 3)) : 0;
     for (size_t i = 0; i < nt; i += 3) {
         for (size_t j = i + ahead; j < i + ahead + 3 && j < nt; ++j)
             cache.prefetchText(b.text(b.toks[j]), b.toks[j].h);
@@ -430,15 +422,13 @@ void internBatch(Core& vx, TripleBatch& b, InternCache& cache, long& count) {
             db.DBSrc[at] = src;
             db.DBTrg[at] = trg;
             ++at;
-            ++db.DBSize;
         } else {
             insertDB(vx, src, rel, trg);
         }
         if (progressDue(vx, count)) tupleProgressLine(vx, count, b.text(r), b.text(s), b.text(t));
     }
-    // Room left over by tuples refused for their length.
-    if (inPlace)
-        for (Column* c : {&db.DBRel, &db.DBSrc, &db.DBTrg}) c->resize(at);
+    // Places left over by tuples refused for their length.
+    if (inPlace && static_cast<int>(at) <= db.DBSize) truncateColumns(db, static_cast<int>(at) - 1);
 }
 
 }  // namespace
