@@ -14,8 +14,8 @@ int hashName(std::string_view t) {
 }
 
 namespace {
-// Chunks double from the first size to the last, so that a small table stays small and a big
-// one sits in chunks big enough for huge pages.
+// Chunks grow from the first size to the last (see store()), so that a small table stays small
+// and a big one sits in chunks big enough for huge pages.
 constexpr size_t kFirstChunk = size_t(64) << 10;
 constexpr size_t kSecondChunk = size_t(256) << 10;
 constexpr size_t kLastChunk = size_t(4) << 20;

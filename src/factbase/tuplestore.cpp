@@ -174,12 +174,17 @@ static void extendIndex(TupleStore& db) {
     db.indexedUpTo = db.DBSize;
 }
 
-const Column& relPositions(Core& vx, int rel) {
-    TupleStore& db = vx.db;
-    if (db.indexedUpTo < db.DBSize) extendIndex(db);
+// The relation's positions as far as the index reaches now (1..indexedUpTo), without extending it.
+static const Column& indexedPositions(const TupleStore& db, int rel) {
     static const Column none;
     auto it = db.relIndex.find(rel);
     return it == db.relIndex.end() ? none : it->second;
+}
+
+const Column& relPositions(Core& vx, int rel) {
+    TupleStore& db = vx.db;
+    if (db.indexedUpTo < db.DBSize) extendIndex(db);
+    return indexedPositions(db, rel);
 }
 
 std::vector<int> relPositionsCopy(Core& vx, int rel) {
@@ -194,11 +199,7 @@ int relCount(Core& vx, int rel) {
     if (db.indexedUpTo < db.DBSize && db.DBRel[db.indexedUpTo + 1] == rel) {
         int i = db.indexedUpTo + 1;
         while (i <= db.DBSize && db.DBRel[i] == rel) ++i;
-        if (i > db.DBSize) {
-            const auto it = db.relIndex.find(rel);
-            const size_t indexed = it == db.relIndex.end() ? 0 : it->second.size();
-            return static_cast<int>(indexed) + (db.DBSize - db.indexedUpTo);
-        }
+        if (i > db.DBSize) return static_cast<int>(indexedPositions(db, rel).size()) + (db.DBSize - db.indexedUpTo);
     }
     return static_cast<int>(relPositions(vx, rel).size());
 }
@@ -247,11 +248,9 @@ void deleteRelationTuples(Core& vx, int rel, int startScan) {
     // The relation's first tuple from startScan on: from the index as far as it reaches, else
     // by a scan of the rest. Indexing the rest first would be wasted: the compaction below
     // drops the index from the first removed tuple on.
-    int first = 0;
-    if (auto found = db.relIndex.find(rel); found != db.relIndex.end()) {
-        auto it = std::lower_bound(found->second.begin(), found->second.end(), startScan);
-        if (it != found->second.end()) first = *it;
-    }
+    const Column& indexed = indexedPositions(db, rel);
+    const auto it = std::lower_bound(indexed.begin(), indexed.end(), startScan);
+    int first = it == indexed.end() ? 0 : *it;
     for (int i = std::max(startScan, db.indexedUpTo + 1); !first && i <= db.DBSize; ++i)
         if (db.DBRel[i] == rel) first = i;
     if (!first) return;
