@@ -1,14 +1,15 @@
 // Transitive and reflexive transitive closure. Results stand in order of discovery, as a
-// pass-by-pass (semi-naive) evaluation finds them, but come from one search per source.
+// pass-by-pass (semi-naive) evaluation finds them, but come from breadth-first searches.
 //
 // Pass d of that evaluation finds the pairs at distance d, each standing where its last
 // production stands: products run by link y (ascending name number), then by the rank of
 // (x, y) among the pass's pairs, then by z's place among y's targets. So the pair (x, z)
 // stands by its largest link y at distance d from x. A breadth-first search from x that
 // expands each level's nodes in descending name order stamps every z first from that link;
-// the targets a node stamps form one run, in y's target order. The global order is then
-// rebuilt level by level: the pairs of level d with children, stably by link, each followed
-// by its run, give level d + 1.
+// the targets a node stamps form one run, in y's target order. The searches go 64 sources at
+// a time, a node expanded once per level for all of them, its targets kept once with the
+// sources they are new to. The global order is then rebuilt level by level: the pairs of
+// level d with children, stably by link, each followed by its run, give level d + 1.
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <functional>
 #include <new>
 #include <optional>
+#include <bit>
 #include <span>
 
 #include "engine/closure.h"
@@ -31,9 +33,6 @@
 namespace {
 
 constexpr uint32_t kNone = UINT32_MAX;
-// Marks the last record of a run (dense numbers stay below 2^31).
-constexpr uint32_t kRunEnd = 0x80000000u;
-
 // Scratch memory comes from the heap, or as huge-page mappings where it is big: in a virtual
 // machine faulting in a fresh 4 KB page costs about a seventh of what a whole 2 MB huge page
 // does, so from 512 KB on the huge page is much the faster, for at most four times the resident
@@ -80,6 +79,10 @@ public:
         return from < end ? std::span<char>(reinterpret_cast<char*>(p_) + from, end - from) : std::span<char>();
     }
     void clear() { n_ = 0; }
+    void push(const T& v) {
+        if (n_ == cap_) reserve(n_ + 1);
+        p_[n_++] = v;
+    }
     void resize(size_t n) {
         reserve(n);
         n_ = n;
@@ -159,24 +162,32 @@ private:
     size_t used_ = 0;
 };
 
-// A pair found by the search from some source: its target (dense, kRunEnd on the last record
-// of a run) and the first record of the run of targets it stamped, kNone when it stamped none.
-struct Rec {
-    uint32_t node;
-    uint32_t child;
-};
-
-// A run of records to be written for source x, from `start` to the record marked kRunEnd.
-struct Run {
-    uint32_t x;
-    uint32_t start;
-};
-
-// A written pair whose target has children: its link (target), source and run.
-struct Parent {
+// A target a node's expansion stamps, with the sources of the batch (bits) it is new to from
+// there, and what its own expansion one level down stamps: for which sources, and where.
+struct Entry {
+    uint64_t sources;
+    uint64_t stamps;
     uint32_t z;
-    uint32_t x;
     uint32_t child;
+};
+
+// A node's expansion at some level for a batch: its entries, and the sources it stamps
+// anything for. Expansion 0 stamps nothing.
+struct Expansion {
+    uint32_t first, count;
+    uint64_t stamps;
+};
+
+// A run to be written: source x, its bit in its batch, and the entries (first, count) to
+// pick those with that bit from.
+struct Run {
+    uint32_t x, bit, first, count;
+};
+
+// A written pair whose target stamps something one level down: its link (target), source,
+// the source's bit, and the target's expansion.
+struct Parent {
+    uint32_t z, x, bit, child;
 };
 
 // R1 over dense numbers, given in name-number order so that dense order is name order.
@@ -203,7 +214,7 @@ size_t graphRoom(size_t m, uint32_t maxName) {
     const size_t numbering = numberByTable(m, maxName) ? Arena::room<uint32_t>(size_t{maxName} + 1)
                                                        : Arena::room<uint32_t>(2 * m);
     const size_t building = 4 * Arena::room<uint32_t>(m) + numbering + 2 * Arena::room<uint32_t>(n);
-    const size_t searching = Arena::room<uint64_t>(n) + Arena::room<uint64_t>(n / 64 + 1) + Arena::room<uint32_t>(n);
+    const size_t searching = 3 * Arena::room<uint64_t>(n) + Arena::room<uint64_t>(n / 64 + 1) + 2 * Arena::room<uint32_t>(n);
     return kept + std::max(building, searching);
 }
 
@@ -308,106 +319,154 @@ struct Level {
     long long pairs = 0, products = 0, reflexive = 0, parents = 0;
 };
 
-// The breadth-first searches, one source after another.
+// The breadth-first searches, up to 64 sources at a time. Every node has a word with a bit
+// per source of the batch: met (seen), in the level being expanded (cur), in the next (nxt).
+// A node is expanded once per level for all the sources that have it there, and what it
+// stamps is kept once, as entries with the sources each target is new to: a source's run is
+// picked from them as it is written. No record per pair is made.
 class Search {
 public:
+    static constexpr size_t kWidth = 64;
+
     Search(const Graph& g, Arena& arena)
         : first_(g.first.data()), succ_(g.succ.data()), copies_(g.copies.data()), n_(g.size()),
-          met_(arena.take<uint64_t>(g.size(), kNone)), bits_(arena.take<uint64_t>(g.size() / 64 + 1, 0)) {}
+          seen_(arena.take<uint64_t>(n_, 0)), cur_(arena.take<uint64_t>(n_, 0)), nxt_(arena.take<uint64_t>(n_, 0)),
+          bits_(arena.take<uint64_t>(n_ / 64 + 1, 0)), expansionOf_(arena.take<uint32_t>(n_, 0)), level_(n_ + 1),
+          next_(n_ + 1) {}
 
-    // Appends x's records to recs: level 1 (x's targets, in their order, each a run of its own),
-    // then the runs of each level's nodes, expanded in descending name order. x itself is not
-    // stamped at the start: (x, x) turns up at the length of x's shortest cycle. The levels'
-    // totals add up in levels().
-    void from(uint32_t x, Scratch<Rec>& recs) {
-        // A search meets each node once.
-        recs.reserve(recs.size() + n_);
-        Rec* rec = recs.data();
-        size_t top = recs.size();
-        for (uint32_t e = first_[x]; e < first_[x + 1]; ++e) {
-            const uint32_t z = succ_[e];
-            met_[z] = met(x, top);
-            rec[top++] = {z | kRunEnd, kNone};
-        }
-        size_t begin = recs.size(), end = top;
-        for (size_t d = 0; begin < end; ++d) {
-            checkInterrupt();  // one source's search may be long
-            if (d == levels_.size()) levels_.emplace_back();
-            Level& level = levels_[d];
-            level.pairs += static_cast<long long>(end - begin);
-            uint32_t lo = UINT32_MAX, hi = 0;
-            for (size_t r = begin; r < end; ++r) {
-                const uint32_t y = rec[r].node & ~kRunEnd;
-                level.products += copies_[y];
-                level.reflexive += y == x;
-                lo = std::min(lo, y);
-                hi = std::max(hi, y);
+    // Adds the entries and expansions of the sources xs (ascending, at most kWidth); base[x]
+    // is the first of x's level-1 entries (its targets, in their order). Each level's nodes
+    // are expanded in descending name order, each target stamped by the first of them that
+    // reaches it; x itself is not stamped at the start, so that (x, x) turns up at the length
+    // of x's shortest cycle. The levels' totals add up in levels().
+    void batch(std::span<const uint32_t> xs, Scratch<Entry>& entries, Scratch<Expansion>& expansions,
+               std::span<uint32_t> base) {
+        // Locals, not members, in the loops: stores into the arrays could otherwise alias them
+        // and send them back to memory at each step.
+        uint64_t* __restrict seen = seen_.data();
+        uint64_t* __restrict cur = cur_.data();
+        uint64_t* __restrict nxt = nxt_.data();
+        uint64_t* __restrict bits = bits_.data();
+        uint32_t* __restrict expansionOf = expansionOf_.data();
+        uint32_t* __restrict level = level_.data();
+        uint32_t* __restrict next = next_.data();
+        const uint32_t* __restrict first = first_;
+        const uint32_t* __restrict succ = succ_;
+        touched_.clear();
+
+        size_t top = entries.size(), nLevel = 0, more = 0;
+        for (uint32_t x : xs) more += first[x + 1] - first[x];
+        entries.reserve(top + more);
+        Entry* ent = entries.data();
+        for (uint32_t i = 0; i < xs.size(); ++i) {
+            const uint32_t x = xs[i];
+            const uint64_t bit = uint64_t{1} << i;
+            base[x] = static_cast<uint32_t>(top);
+            for (uint32_t e = first[x]; e < first[x + 1]; ++e) {
+                const uint32_t z = succ[e];
+                if (cur[z] == 0) level[nLevel++] = z;
+                cur[z] |= bit;
+                seen[z] |= bit;
+                ent[top++] = {bit, 0, z, 0};
             }
-            const size_t k = end - begin;
-            runs_ = 0;
-            if (k == 1) {
-                top = expand(x, begin, rec, top);
-            } else if ((hi >> 6) - (lo >> 6) < 4 * k) {
-                // The level's nodes as bits, read from the highest: no sort.
-                for (size_t r = begin; r < end; ++r) {
-                    const uint32_t y = rec[r].node & ~kRunEnd;
-                    bits_[y >> 6] |= uint64_t{1} << (y & 63);
+        }
+
+        // The entries whose targets make up the level being expanded.
+        size_t above = entries.size(), aboveEnd = top;
+        for (size_t d = 0; nLevel > 0; ++d) {
+            checkInterrupt();  // one batch's search may be long
+            if (d == levels_.size()) levels_.emplace_back();
+            Level& totals = levels_[d];
+            for (size_t i = 0; i < xs.size(); ++i) totals.reflexive += static_cast<long long>((cur[xs[i]] >> i) & 1);
+            touched_.insert(touched_.end(), level, level + nLevel);
+            size_t nNext = 0;
+
+            // Expands y for the sources that have it in this level.
+            auto expand = [&](uint32_t y) __attribute__((always_inline)) {
+                const uint64_t m = cur[y];
+                cur[y] = 0;
+                const auto c = static_cast<long long>(std::popcount(m));
+                totals.pairs += c;
+                totals.products += c * copies_[y];
+                const uint32_t e0 = first[y], e1 = first[y + 1];
+                if (top + (e1 - e0) > entries.capacity()) {
+                    entries.resize(top);
+                    entries.reserve(top + (e1 - e0));
+                    ent = entries.data();
                 }
+                const size_t from = top;
+                uint64_t stamps = 0;
+                for (uint32_t e = e0; e < e1; ++e) {
+                    const uint32_t z = succ[e];
+                    const uint64_t was = seen[z], nb = m & ~was, wasNext = nxt[z];
+                    seen[z] = was | nb;
+                    nxt[z] = wasNext | nb;
+                    // Without branches: whether a target is new follows no pattern.
+                    next[nNext] = z;
+                    nNext += (wasNext == 0) & (nb != 0);
+                    ent[top] = {nb, 0, z, 0};
+                    top += nb != 0;
+                    stamps |= nb;
+                }
+                if (top == from) {
+                    expansionOf[y] = 0;
+                    return;
+                }
+                expansionOf[y] = static_cast<uint32_t>(expansions.size());
+                expansions.push({static_cast<uint32_t>(from), static_cast<uint32_t>(top - from), stamps});
+                totals.parents += std::popcount(stamps);
+            };
+
+            // In descending name order: the level's nodes as bits, read from the highest, or
+            // sorted when they are spread too thin over the words.
+            uint32_t lo = UINT32_MAX, hi = 0;
+            for (size_t k = 0; k < nLevel; ++k) {
+                lo = std::min(lo, level[k]);
+                hi = std::max(hi, level[k]);
+            }
+            if ((hi >> 6) - (lo >> 6) < 4 * nLevel) {
+                for (size_t k = 0; k < nLevel; ++k) bits[level[k] >> 6] |= uint64_t{1} << (level[k] & 63);
                 for (size_t w = (hi >> 6) + 1; w-- > (lo >> 6);) {
-                    uint64_t word = bits_[w];
-                    bits_[w] = 0;
+                    uint64_t word = bits[w];
+                    bits[w] = 0;
                     while (word) {
-                        const int b = 63 - __builtin_clzll(word);
+                        const int b = 63 - std::countl_zero(word);
                         word &= ~(uint64_t{1} << b);
-                        top = expand(x, met_[(w << 6) | static_cast<size_t>(b)] >> 32, rec, top);
+                        expand(static_cast<uint32_t>((w << 6) | static_cast<size_t>(b)));
                     }
                 }
             } else {
-                order_.clear();
-                for (size_t r = begin; r < end; ++r) order_.push_back(rec[r].node & ~kRunEnd);
-                std::sort(order_.begin(), order_.end(), std::greater<>());
-                for (uint32_t y : order_) top = expand(x, met_[y] >> 32, rec, top);
+                std::sort(level, level + nLevel, std::greater<>());
+                for (size_t k = 0; k < nLevel; ++k) expand(level[k]);
             }
-            level.parents += static_cast<long long>(runs_);
-            begin = end;
-            end = top;
+            // The entries that led into this level learn where their targets' expansions are.
+            const Expansion* exp = expansions.data();
+            for (size_t e = above; e < aboveEnd; ++e) {
+                const uint32_t h = expansionOf[ent[e].z];
+                ent[e].child = h;
+                ent[e].stamps = exp[h].stamps;
+            }
+            above = aboveEnd;
+            aboveEnd = top;
+            std::swap(cur, nxt);
+            std::swap(level, next);
+            nLevel = nNext;
         }
-        recs.resize(top);
+        // cur and nxt are all zero again, whichever is which.
+        for (uint32_t y : touched_) seen[y] = 0;
+        entries.resize(top);
     }
     const std::vector<Level>& levels() const { return levels_; }
 
 private:
-    // What met_ holds for a node: the source whose search met it last (low half) and the
-    // node's record there (high half).
-    static uint64_t met(uint32_t x, size_t rec) { return (static_cast<uint64_t>(rec) << 32) | x; }
-
-    // Stamps y's targets not yet met from x, as y's run; returns the new top.
-    size_t expand(uint32_t x, size_t r, Rec* rec, size_t top) {
-        const uint32_t y = rec[r].node & ~kRunEnd;
-        const size_t run = top;
-        uint64_t* met = met_.data();
-        for (uint32_t e = first_[y], end = first_[y + 1]; e < end; ++e) {
-            const uint32_t z = succ_[e];
-            if (static_cast<uint32_t>(met[z]) == x) continue;
-            met[z] = Search::met(x, top);
-            rec[top++] = {z, kNone};
-        }
-        if (top > run) {
-            rec[r].child = static_cast<uint32_t>(run);
-            rec[top - 1].node |= kRunEnd;
-            ++runs_;
-        }
-        return top;
-    }
-
     const uint32_t* first_;
     const uint32_t* succ_;
     const uint32_t* copies_;
     size_t n_;
-    std::span<uint64_t> met_;
-    std::span<uint64_t> bits_;
-    size_t runs_ = 0;  // runs made while expanding the current level
-    std::vector<uint32_t> order_;
+    std::span<uint64_t> seen_, cur_, nxt_, bits_;
+    std::span<uint32_t> expansionOf_;     // each node's expansion at the level being expanded
+    std::vector<uint32_t> level_, next_;  // the nodes of the level being expanded, of the next
+    std::vector<uint32_t> touched_;       // the nodes met in the batch
     std::vector<Level> levels_;
 };
 
@@ -496,9 +555,11 @@ long long engine::closure(Core& vx, int R0, int R1, bool dropReflexive, long lon
     engine::reserveTuples(vx, passes.oldDBSize + R1Count);
     if (R1Count > 0) sortTimeLines(vx, R1Count, vx.clockMs(), 3);
 
-    // Every source's search; base[x]: where x's records start. A result past the room left
-    // is only counted, its records dropped source by source.
-    Scratch<Rec> recs;
+    // The searches, a batch of sources at a time; base[x]: where x's level-1 entries start. A
+    // result past the room left is only counted, its entries dropped batch by batch.
+    Scratch<Entry> entries;
+    Scratch<Expansion> expansions;
+    expansions.push({0, 0, 0});
     std::vector<Level> levels;
     std::span<uint32_t> base = arena.take<uint32_t>(g.size(), kNone);
     const size_t searching = arena.mark();
@@ -507,23 +568,36 @@ long long engine::closure(Core& vx, int R0, int R1, bool dropReflexive, long lon
         bool tooBig = false;
         size_t sources = 0, done = 0;
         for (uint32_t x = 0; x < g.size(); ++x) sources += g.first[x] < g.first[x + 1];
+        std::vector<uint32_t> batch;
+        auto searchBatch = [&] {
+            checkInterrupt();
+            if (tooBig) {
+                entries.clear();
+                expansions.resize(1);
+            }
+            // When the sources so far promise entries past the heap's sizes, they go to huge
+            // pages at once rather than through each doubling on the heap.
+            if (done > 0 && entries.capacity() * sizeof(Entry) < kHugeFrom &&
+                entries.size() / done * sources * sizeof(Entry) >= kHugeFrom)
+                entries.reserve(std::max(entries.size() / done * sources, kHugeFrom / sizeof(Entry)));
+            done += batch.size();
+            search.batch(batch, entries, expansions, base);
+            batch.clear();
+            long long pairs = 0;
+            for (const Level& level : search.levels()) pairs += level.pairs;
+            if (!tooBig && pairs > room) {
+                tooBig = true;
+                entries.release();
+                expansions.release();
+                expansions.push({0, 0, 0});
+            }
+        };
         for (uint32_t x = 0; x < g.size(); ++x) {
             if (g.first[x] == g.first[x + 1]) continue;
-            checkInterrupt();
-            if (tooBig) recs.clear();
-            // When the sources so far promise records past the heap's sizes, they go to huge
-            // pages at once rather than through each doubling on the heap.
-            if (done > 0 && recs.size() + g.size() > recs.capacity() && recs.capacity() * sizeof(Rec) < kHugeFrom &&
-                recs.size() / done * sources * sizeof(Rec) >= kHugeFrom)
-                recs.reserve(std::max(recs.size() + g.size(), kHugeFrom / sizeof(Rec)));
-            ++done;
-            base[x] = static_cast<uint32_t>(recs.size());
-            search.from(x, recs);
-            if (!tooBig && static_cast<long long>(recs.size()) > room) {
-                tooBig = true;
-                recs.release();
-            }
+            batch.push_back(x);
+            if (batch.size() == Search::kWidth) searchBatch();
         }
+        if (!batch.empty()) searchBatch();
         if (tooBig) refuseTooBig(vx, search.levels(), passes);
         levels = search.levels();
     }
@@ -541,34 +615,35 @@ long long engine::closure(Core& vx, int R0, int R1, bool dropReflexive, long lon
     const bool counting = maxParents * 4 >= n;
     // Levels with few parents for the names sort keys instead: at most n / 4 of them.
     const size_t nKeys = counting ? std::min(maxParents, n / 4) : maxParents;
-    const size_t writing = Arena::room<Run>(longest) + Arena::room<Parent>(maxParents) +
+    const size_t writing = Arena::room<Run>(longest) + Arena::room<Parent>(maxParents + 1) +
                            Arena::room<uint32_t>(counting ? n + 1 : 0) + Arena::room<uint64_t>(nKeys);
-    // In the searches' place, or the rest of the records' last huge page, or else anew (on
+    // In the searches' place, or the rest of the entries' last huge page, or else anew (on
     // huge pages from less than usual when the result's own columns outgrow one).
     arena.backTo(searching);
     std::optional<Arena> more;
     if (!arena.fits(writing)) {
-        if (recs.residentSpare().size() >= writing)
-            more.emplace(recs.residentSpare());
+        if (entries.residentSpare().size() >= writing)
+            more.emplace(entries.residentSpare());
         else
             more.emplace(writing, writing >= kHugeFrom || (writing >= kHugeFrom / 8 && total * 3 * sizeof(int) >= hugepages::kHuge));
     }
     Arena& room2 = more ? *more : arena;
     Run* runs = room2.take<Run>(longest).data();
-    std::span<Parent> parents = room2.take<Parent>(maxParents);
+    Parent* par = room2.take<Parent>(maxParents + 1).data();  // one more: written in vain
     std::span<uint32_t> count = room2.take<uint32_t>(counting ? n + 1 : 0);
     std::span<uint64_t> keys = room2.take<uint64_t>(nKeys);
+    const Entry* ent = entries.data();
+    const Expansion* exp = expansions.data();
     // Level 1: R1's distinct pairs in the order of their last copies, each a run of one.
     for (size_t k = 0; k < level1; ++k) {
-        const uint32_t x = g.level1Src[k];
-        runs[k] = {x, base[x] + (g.level1Edge[k] - g.first[x])};
+        const uint32_t x = g.level1Src[k], e = base[x] + (g.level1Edge[k] - g.first[x]);
+        runs[k] = {x, static_cast<uint32_t>(std::countr_zero(ent[e].sources)), e, 1};
     }
     size_t nRuns = level1;
 
     // Each level: its runs written in order; the pairs among them with children, stably by
     // link, give the runs of the next.
     const int* names = g.names.data();
-    const Rec* rec = recs.data();
     constexpr size_t kAhead = 16;
     for (const Level& level : levels) {
         checkInterrupt();
@@ -576,44 +651,43 @@ long long engine::closure(Core& vx, int R0, int R1, bool dropReflexive, long lon
         passes.announce(level, t0);
         const long long kept = level.pairs - (dropReflexive ? level.reflexive : 0);
         const auto at = static_cast<size_t>(appendTuples(vx, static_cast<size_t>(kept)));
-        int* rel = db.DBRel.data() + at;
+        std::fill_n(db.DBRel.data() + at, kept, R0);
         int* src = db.DBSrc.data() + at;
         int* trg = db.DBTrg.data() + at;
         size_t w = 0, np = 0;
-        Parent* par = parents.data();
         for (size_t k = 0; k < nRuns; ++k) {
-            if (k + kAhead < nRuns) __builtin_prefetch(&rec[runs[k + kAhead].start]);
-            const uint32_t x = runs[k].x;
-            const int xName = names[x];
-            for (uint32_t r = runs[k].start;; ++r) {
-                const Rec c = rec[r];
-                const uint32_t z = c.node & ~kRunEnd;
-                if (!dropReflexive || z != x) {
-                    rel[w] = R0;
+            if (k + kAhead < nRuns) __builtin_prefetch(&ent[runs[k + kAhead].first]);
+            const Run run = runs[k];
+            const int xName = names[run.x];
+            for (uint32_t e = run.first, stop = run.first + run.count; e < stop; ++e) {
+                const Entry& en = ent[e];
+                if (!((en.sources >> run.bit) & 1)) continue;
+                if (!dropReflexive || en.z != run.x) {
                     src[w] = xName;
-                    trg[w] = names[z];
+                    trg[w] = names[en.z];
                     ++w;
                 }
-                if (c.child != kNone) par[np++] = {z, x, c.child};
-                if (c.node & kRunEnd) break;
+                par[np] = {en.z, run.x, run.bit, en.child};
+                np += (en.stamps >> run.bit) & 1;
             }
         }
         passes.appended(level, t0);
 
         // Stably by link: a counting sort when the parents are many for the names there
         // are, else a sort of (link, index) keys, unique and so stable.
+        auto runOf = [&](const Parent& p) {
+            const Expansion& x = exp[p.child];
+            return Run{p.x, p.bit, x.first, x.count};
+        };
         if (np * 4 >= n && !count.empty()) {
             std::fill(count.begin(), count.end(), 0);
             for (size_t i = 0; i < np; ++i) ++count[par[i].z + 1];
             for (size_t y = 0; y < n; ++y) count[y + 1] += count[y];
-            for (size_t i = 0; i < np; ++i) runs[count[par[i].z]++] = {par[i].x, par[i].child};
+            for (size_t i = 0; i < np; ++i) runs[count[par[i].z]++] = runOf(par[i]);
         } else {
             for (size_t i = 0; i < np; ++i) keys[i] = (static_cast<uint64_t>(par[i].z) << 32) | i;
             std::sort(keys.begin(), keys.begin() + static_cast<long>(np));
-            for (size_t k = 0; k < np; ++k) {
-                const Parent& p = par[static_cast<uint32_t>(keys[k])];
-                runs[k] = {p.x, p.child};
-            }
+            for (size_t k = 0; k < np; ++k) runs[k] = runOf(par[static_cast<uint32_t>(keys[k])]);
         }
         nRuns = np;
     }
