@@ -162,6 +162,15 @@ private:
     size_t used_ = 0;
 };
 
+// Bits set in w: the portable build has no popcount instruction, and the library call it
+// makes instead cost more than these few steps.
+inline long long bitCount(uint64_t w) {
+    w -= (w >> 1) & 0x5555555555555555u;
+    w = (w & 0x3333333333333333u) + ((w >> 2) & 0x3333333333333333u);
+    w = (w + (w >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+    return static_cast<long long>((w * 0x0101010101010101u) >> 56);
+}
+
 // A target a node's expansion stamps, with the sources of the batch (bits) it is new to from
 // there, and what its own expansion one level down stamps: for which sources, and where.
 struct Entry {
@@ -214,7 +223,8 @@ size_t graphRoom(size_t m, uint32_t maxName) {
     const size_t numbering = numberByTable(m, maxName) ? Arena::room<uint32_t>(size_t{maxName} + 1)
                                                        : Arena::room<uint32_t>(2 * m);
     const size_t building = 4 * Arena::room<uint32_t>(m) + numbering + 2 * Arena::room<uint32_t>(n);
-    const size_t searching = 3 * Arena::room<uint64_t>(n) + Arena::room<uint64_t>(n / 64 + 1) + 2 * Arena::room<uint32_t>(n);
+    const size_t searching = Arena::room<uint64_t>(4 * n) + Arena::room<uint64_t>(n / 64 + 1) +
+                             Arena::room<uint64_t>(n / 4096 + 1) + Arena::room<uint32_t>(n);
     return kept + std::max(building, searching);
 }
 
@@ -330,9 +340,8 @@ public:
 
     Search(const Graph& g, Arena& arena)
         : first_(g.first.data()), succ_(g.succ.data()), copies_(g.copies.data()), n_(g.size()),
-          seen_(arena.take<uint64_t>(n_, 0)), cur_(arena.take<uint64_t>(n_, 0)), nxt_(arena.take<uint64_t>(n_, 0)),
-          bits_(arena.take<uint64_t>(n_ / 64 + 1, 0)), expansionOf_(arena.take<uint32_t>(n_, 0)), level_(n_ + 1),
-          next_(n_ + 1) {}
+          nodes_(arena.take<Node>(n_, Node{})), bits_(arena.take<uint64_t>(n_ / 64 + 1, 0)),
+          words_(arena.take<uint64_t>(n_ / 4096 + 1, 0)), level_(n_ + 1), next_(n_ + 1) {}
 
     // Adds the entries and expansions of the sources xs (ascending, at most kWidth); base[x]
     // is the first of x's level-1 entries (its targets, in their order). Each level's nodes
@@ -343,11 +352,10 @@ public:
                std::span<uint32_t> base) {
         // Locals, not members, in the loops: stores into the arrays could otherwise alias them
         // and send them back to memory at each step.
-        uint64_t* __restrict seen = seen_.data();
-        uint64_t* __restrict cur = cur_.data();
-        uint64_t* __restrict nxt = nxt_.data();
+        Node* __restrict node = nodes_.data();
+        unsigned p = 0;  // node.in[p]: in the level being expanded; in[p ^ 1]: in the next
         uint64_t* __restrict bits = bits_.data();
-        uint32_t* __restrict expansionOf = expansionOf_.data();
+        uint64_t* __restrict words = words_.data();
         uint32_t* __restrict level = level_.data();
         uint32_t* __restrict next = next_.data();
         const uint32_t* __restrict first = first_;
@@ -364,9 +372,9 @@ public:
             base[x] = static_cast<uint32_t>(top);
             for (uint32_t e = first[x]; e < first[x + 1]; ++e) {
                 const uint32_t z = succ[e];
-                if (cur[z] == 0) level[nLevel++] = z;
-                cur[z] |= bit;
-                seen[z] |= bit;
+                if (node[z].in[0] == 0) level[nLevel++] = z;
+                node[z].in[0] |= bit;
+                node[z].seen |= bit;
                 ent[top++] = {bit, 0, z, 0};
             }
         }
@@ -377,15 +385,15 @@ public:
             checkInterrupt();  // one batch's search may be long
             if (d == levels_.size()) levels_.emplace_back();
             Level& totals = levels_[d];
-            for (size_t i = 0; i < xs.size(); ++i) totals.reflexive += static_cast<long long>((cur[xs[i]] >> i) & 1);
+            for (size_t i = 0; i < xs.size(); ++i) totals.reflexive += static_cast<long long>((node[xs[i]].in[p] >> i) & 1);
             touched_.insert(touched_.end(), level, level + nLevel);
             size_t nNext = 0;
 
             // Expands y for the sources that have it in this level.
             auto expand = [&](uint32_t y) __attribute__((always_inline)) {
-                const uint64_t m = cur[y];
-                cur[y] = 0;
-                const auto c = static_cast<long long>(std::popcount(m));
+                const uint64_t m = node[y].in[p];
+                node[y].in[p] = 0;
+                const long long c = bitCount(m);
                 totals.pairs += c;
                 totals.products += c * copies_[y];
                 const uint32_t e0 = first[y], e1 = first[y + 1];
@@ -398,9 +406,10 @@ public:
                 uint64_t stamps = 0;
                 for (uint32_t e = e0; e < e1; ++e) {
                     const uint32_t z = succ[e];
-                    const uint64_t was = seen[z], nb = m & ~was, wasNext = nxt[z];
-                    seen[z] = was | nb;
-                    nxt[z] = wasNext | nb;
+                    Node& to = node[z];
+                    const uint64_t was = to.seen, nb = m & ~was, wasNext = to.in[p ^ 1];
+                    to.seen = was | nb;
+                    to.in[p ^ 1] = wasNext | nb;
                     // Without branches: whether a target is new follows no pattern.
                     next[nNext] = z;
                     nNext += (wasNext == 0) & (nb != 0);
@@ -409,31 +418,40 @@ public:
                     stamps |= nb;
                 }
                 if (top == from) {
-                    expansionOf[y] = 0;
+                    node[y].expansion = 0;
                     return;
                 }
-                expansionOf[y] = static_cast<uint32_t>(expansions.size());
+                node[y].expansion = static_cast<uint32_t>(expansions.size());
                 expansions.push({static_cast<uint32_t>(from), static_cast<uint32_t>(top - from), stamps});
-                totals.parents += std::popcount(stamps);
+                totals.parents += bitCount(stamps);
             };
 
-            // In descending name order: the level's nodes as bits, read from the highest, or
-            // sorted when they are spread too thin over the words.
+            // In descending name order: the level's nodes as bits, read from the highest
+            // (the words that have any found through a word of their own), or sorted when
+            // they are spread too thin even for that.
             uint32_t lo = UINT32_MAX, hi = 0;
             for (size_t k = 0; k < nLevel; ++k) {
                 lo = std::min(lo, level[k]);
                 hi = std::max(hi, level[k]);
             }
-            if ((hi >> 6) - (lo >> 6) < 4 * nLevel) {
-                for (size_t k = 0; k < nLevel; ++k) bits[level[k] >> 6] |= uint64_t{1} << (level[k] & 63);
-                for (size_t w = (hi >> 6) + 1; w-- > (lo >> 6);) {
-                    uint64_t word = bits[w];
-                    bits[w] = 0;
-                    while (word) {
-                        const int b = 63 - std::countl_zero(word);
-                        word &= ~(uint64_t{1} << b);
-                        expand(static_cast<uint32_t>((w << 6) | static_cast<size_t>(b)));
+            if ((hi >> 12) - (lo >> 12) < 4 * nLevel) {
+                for (size_t k = 0; k < nLevel; ++k) {
+                    const uint32_t y = level[k];
+                    bits[y >> 6] |= uint64_t{1} << (y & 63);
+                    words[y >> 12] |= uint64_t{1} << ((y >> 6) & 63);
+                }
+                for (size_t v = (hi >> 12) + 1; v-- > (lo >> 12);) {
+                    for (uint64_t some = words[v]; some;) {
+                        const size_t w = (v << 6) | static_cast<size_t>(63 - std::countl_zero(some));
+                        some &= ~(uint64_t{1} << (w & 63));
+                        for (uint64_t word = bits[w]; word;) {
+                            const int b = 63 - std::countl_zero(word);
+                            word &= ~(uint64_t{1} << b);
+                            expand(static_cast<uint32_t>((w << 6) | static_cast<size_t>(b)));
+                        }
+                        bits[w] = 0;
                     }
+                    words[v] = 0;
                 }
             } else {
                 std::sort(level, level + nLevel, std::greater<>());
@@ -442,18 +460,18 @@ public:
             // The entries that led into this level learn where their targets' expansions are.
             const Expansion* exp = expansions.data();
             for (size_t e = above; e < aboveEnd; ++e) {
-                const uint32_t h = expansionOf[ent[e].z];
+                const uint32_t h = node[ent[e].z].expansion;
                 ent[e].child = h;
                 ent[e].stamps = exp[h].stamps;
             }
             above = aboveEnd;
             aboveEnd = top;
-            std::swap(cur, nxt);
+            p ^= 1;
             std::swap(level, next);
             nLevel = nNext;
         }
-        // cur and nxt are all zero again, whichever is which.
-        for (uint32_t y : touched_) seen[y] = 0;
+        // Both in words are all zero again.
+        for (uint32_t y : touched_) node[y].seen = 0;
         entries.resize(top);
     }
     const std::vector<Level>& levels() const { return levels_; }
@@ -463,8 +481,16 @@ private:
     const uint32_t* succ_;
     const uint32_t* copies_;
     size_t n_;
-    std::span<uint64_t> seen_, cur_, nxt_, bits_;
-    std::span<uint32_t> expansionOf_;     // each node's expansion at the level being expanded
+    // A node's state in the batch, in one cache line: the sources that met it, those that have
+    // it in the level being expanded and in the next (which is which alternates), and its
+    // expansion at the level being expanded.
+    struct alignas(32) Node {
+        uint64_t seen = 0;
+        uint64_t in[2] = {0, 0};
+        uint32_t expansion = 0;
+    };
+    std::span<Node> nodes_;
+    std::span<uint64_t> bits_, words_;  // the level's nodes, and the words of bits_ that hold any
     std::vector<uint32_t> level_, next_;  // the nodes of the level being expanded, of the next
     std::vector<uint32_t> touched_;       // the nodes met in the batch
     std::vector<Level> levels_;
