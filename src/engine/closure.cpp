@@ -171,26 +171,24 @@ inline long long bitCount(uint64_t w) {
     return static_cast<long long>((w * 0x0101010101010101u) >> 56);
 }
 
-// A target a node's expansion stamps, with the sources of the batch (bits) it is new to from
-// there, and what its own expansion one level down stamps: for which sources, and where.
-struct Entry {
-    uint64_t sources;
-    uint64_t stamps;
-    uint32_t z;
-    uint32_t child;
-};
+// What the searches find is kept in words (Units), as expansions: the targets a node stamps
+// at some level of a batch's search, each with what its own expansion one level down is (its
+// handle). An expansion for one source is its targets alone, a word each (target, the last
+// marked kRunEnd, and handle); one for several sources has a header (the sources it stamps
+// anything for, its count of targets) and three words a target (the sources it is new to,
+// target and handle, and the sources its own expansion stamps anything for). A handle is the
+// expansion's first word, kShared added for the second kind; kNone: it stamps nothing.
+using Units = Scratch<uint64_t>;
+constexpr uint32_t kRunEnd = 0x80000000u;  // dense numbers stay below 2^31
+constexpr uint32_t kShared = 0x80000000u;
+constexpr uint64_t kMaxUnits = kShared - 1;
 
-// A node's expansion at some level for a batch: its entries, and the sources it stamps
-// anything for. Expansion 0 stamps nothing.
-struct Expansion {
-    uint32_t first, count;
-    uint64_t stamps;
-};
+uint64_t unitOf(uint32_t z, uint32_t handle) { return (static_cast<uint64_t>(handle) << 32) | z; }
 
-// A run to be written: source x, its bit in its batch, and the entries (first, count) to
-// pick those with that bit from.
+// A run to be written: source x, its bit in its batch, and the expansion to take the targets
+// from (those that have the bit, in a shared one).
 struct Run {
-    uint32_t x, bit, first, count;
+    uint32_t x, bit, handle;
 };
 
 // A written pair whose target stamps something one level down: its link (target), source,
@@ -330,10 +328,9 @@ struct Level {
 };
 
 // The breadth-first searches, up to 64 sources at a time. Every node has a word with a bit
-// per source of the batch: met (seen), in the level being expanded (cur), in the next (nxt).
-// A node is expanded once per level for all the sources that have it there, and what it
-// stamps is kept once, as entries with the sources each target is new to: a source's run is
-// picked from them as it is written. No record per pair is made.
+// per source of the batch: met, in the level being expanded, in the next. A node is expanded
+// once per level for all the sources that have it there, and its targets are kept once, with
+// the sources they are new to; a source's run is picked from them as it is written.
 class Search {
 public:
     static constexpr size_t kWidth = 64;
@@ -343,13 +340,12 @@ public:
           nodes_(arena.take<Node>(n_, Node{})), bits_(arena.take<uint64_t>(n_ / 64 + 1, 0)),
           words_(arena.take<uint64_t>(n_ / 4096 + 1, 0)), level_(n_ + 1), next_(n_ + 1) {}
 
-    // Adds the entries and expansions of the sources xs (ascending, at most kWidth); base[x]
-    // is the first of x's level-1 entries (its targets, in their order). Each level's nodes
+    // Adds the expansions of the sources xs (ascending, at most kWidth); base[x] is the first
+    // of x's level-1 words (its targets, in their order, each a run of one). Each level's nodes
     // are expanded in descending name order, each target stamped by the first of them that
     // reaches it; x itself is not stamped at the start, so that (x, x) turns up at the length
     // of x's shortest cycle. The levels' totals add up in levels().
-    void batch(std::span<const uint32_t> xs, Scratch<Entry>& entries, Scratch<Expansion>& expansions,
-               std::span<uint32_t> base) {
+    void batch(std::span<const uint32_t> xs, Units& units, std::span<uint32_t> base) {
         // Locals, not members, in the loops: stores into the arrays could otherwise alias them
         // and send them back to memory at each step.
         Node* __restrict node = nodes_.data();
@@ -361,11 +357,22 @@ public:
         const uint32_t* __restrict first = first_;
         const uint32_t* __restrict succ = succ_;
         touched_.clear();
+        above_.clear();
+        made_.clear();
 
-        size_t top = entries.size(), nLevel = 0, more = 0;
+        size_t top = units.size(), nLevel = 0, more = 0;
+        uint64_t* u = units.data();
+        // Room for `more` words past the top (the block may move).
+        auto room = [&](size_t more) __attribute__((always_inline)) {
+            if (top + more <= units.capacity()) return;
+            if (top + more > kMaxUnits) throw std::bad_alloc();  // past what a handle can say
+            units.resize(top);
+            units.reserve(top + more);
+            u = units.data();
+        };
         for (uint32_t x : xs) more += first[x + 1] - first[x];
-        entries.reserve(top + more);
-        Entry* ent = entries.data();
+        room(more);
+        for (uint32_t i = 0; i < xs.size(); ++i) node[xs[i]].source = i + 1;
         for (uint32_t i = 0; i < xs.size(); ++i) {
             const uint32_t x = xs[i];
             const uint64_t bit = uint64_t{1} << i;
@@ -375,55 +382,81 @@ public:
                 if (node[z].in[0] == 0) level[nLevel++] = z;
                 node[z].in[0] |= bit;
                 node[z].seen |= bit;
-                ent[top++] = {bit, 0, z, 0};
+                above_.push_back({static_cast<uint32_t>(top), i});
+                u[top++] = z | kRunEnd;
             }
         }
 
-        // The entries whose targets make up the level being expanded.
-        size_t above = entries.size(), aboveEnd = top;
         for (size_t d = 0; nLevel > 0; ++d) {
             checkInterrupt();  // one batch's search may be long
             if (d == levels_.size()) levels_.emplace_back();
-            Level& totals = levels_[d];
-            for (size_t i = 0; i < xs.size(); ++i) totals.reflexive += static_cast<long long>((node[xs[i]].in[p] >> i) & 1);
             touched_.insert(touched_.end(), level, level + nLevel);
-            size_t nNext = 0;
+            size_t nNext = 0, nMade = 0;
+            long long pairs = 0, products = 0, reflexive = 0, parents = 0;
+            if (made_.size() < nLevel) made_.resize(nLevel);
+            Made* __restrict made = made_.data();
 
             // Expands y for the sources that have it in this level.
             auto expand = [&](uint32_t y) __attribute__((always_inline)) {
                 const uint64_t m = node[y].in[p];
                 node[y].in[p] = 0;
-                const long long c = bitCount(m);
-                totals.pairs += c;
-                totals.products += c * copies_[y];
+                const bool one = (m & (m - 1)) == 0;
+                const long long c = one ? 1 : bitCount(m);
+                pairs += c;
+                products += c * copies_[y];
+                // whether y is a source of the batch that has itself in this level
+                if (const uint32_t source = node[y].source) reflexive += static_cast<long long>((m >> (source - 1)) & 1);
                 const uint32_t e0 = first[y], e1 = first[y + 1];
-                if (top + (e1 - e0) > entries.capacity()) {
-                    entries.resize(top);
-                    entries.reserve(top + (e1 - e0));
-                    ent = entries.data();
-                }
                 const size_t from = top;
                 uint64_t stamps = 0;
-                for (uint32_t e = e0; e < e1; ++e) {
-                    const uint32_t z = succ[e];
+                // Without branches: whether a target is new follows no pattern. A word is
+                // written at the top in any case, and kept if the target is new.
+                auto visit = [&](uint32_t z) __attribute__((always_inline)) {
                     Node& to = node[z];
                     const uint64_t was = to.seen, nb = m & ~was, wasNext = to.in[p ^ 1];
                     to.seen = was | nb;
                     to.in[p ^ 1] = wasNext | nb;
-                    // Without branches: whether a target is new follows no pattern.
                     next[nNext] = z;
                     nNext += (wasNext == 0) & (nb != 0);
-                    ent[top] = {nb, 0, z, 0};
-                    top += nb != 0;
                     stamps |= nb;
-                }
-                if (top == from) {
-                    node[y].expansion = 0;
+                    return nb;
+                };
+                if (one) {
+                    room(e1 - e0);
+                    for (uint32_t e = e0; e < e1; ++e) {
+                        const uint32_t z = succ[e];
+                        u[top] = z;
+                        top += visit(z) != 0;
+                    }
+                    if (top == from) {
+                        node[y].expansion = kNone;
+                        return;
+                    }
+                    u[top - 1] |= kRunEnd;
+                    node[y].expansion = static_cast<uint32_t>(from);
+                    made[nMade++] = {static_cast<uint32_t>(from), static_cast<uint32_t>(std::countr_zero(m))};
+                    parents += 1;
                     return;
                 }
-                node[y].expansion = static_cast<uint32_t>(expansions.size());
-                expansions.push({static_cast<uint32_t>(from), static_cast<uint32_t>(top - from), stamps});
-                totals.parents += bitCount(stamps);
+                room(2 + 3 * size_t{e1 - e0});
+                top += 2;
+                for (uint32_t e = e0; e < e1; ++e) {
+                    const uint32_t z = succ[e];
+                    const uint64_t nb = visit(z);
+                    u[top] = nb;
+                    u[top + 1] = z;
+                    top += 3 * (nb != 0);
+                }
+                if (top == from + 2) {
+                    top = from;
+                    node[y].expansion = kNone;
+                    return;
+                }
+                u[from] = stamps;
+                u[from + 1] = (top - from - 2) / 3;
+                node[y].expansion = static_cast<uint32_t>(from) | kShared;
+                made[nMade++] = {static_cast<uint32_t>(from) | kShared, 0};
+                parents += bitCount(stamps);
             };
 
             // In descending name order: the level's nodes as bits, read from the highest
@@ -457,30 +490,52 @@ public:
                 std::sort(level, level + nLevel, std::greater<>());
                 for (size_t k = 0; k < nLevel; ++k) expand(level[k]);
             }
-            // The entries that led into this level learn where their targets' expansions are.
-            const Expansion* exp = expansions.data();
-            for (size_t e = above; e < aboveEnd; ++e) {
-                const uint32_t h = node[ent[e].z].expansion;
-                ent[e].child = h;
-                ent[e].stamps = exp[h].stamps;
+
+            // The expansions that led into this level learn their targets' handles: kNone
+            // where the target's expansion stamps nothing for the source (one source), the
+            // sources it stamps anything for beside it (several).
+            auto stampsOf = [&](uint32_t h) __attribute__((always_inline)) {
+                return h == kNone ? 0 : (h & kShared) ? u[h & ~kShared] : ~uint64_t{0};
+            };
+            for (const Made ex : above_) {
+                const uint64_t bit = uint64_t{1} << ex.bit;
+                if (!(ex.handle & kShared)) {
+                    for (size_t at = ex.handle;; ++at) {
+                        const auto z = static_cast<uint32_t>(u[at]);
+                        uint32_t h = node[z & ~kRunEnd].expansion;
+                        if (!(stampsOf(h) & bit)) h = kNone;
+                        u[at] = unitOf(z, h);
+                        if (z & kRunEnd) break;
+                    }
+                } else {
+                    const size_t h0 = ex.handle & ~kShared, stop = h0 + 2 + 3 * u[h0 + 1];
+                    for (size_t at = h0 + 2; at < stop; at += 3) {
+                        const auto z = static_cast<uint32_t>(u[at + 1]);
+                        const uint32_t h = node[z].expansion;
+                        u[at + 1] = unitOf(z, h);
+                        u[at + 2] = stampsOf(h);
+                    }
+                }
             }
-            above = aboveEnd;
-            aboveEnd = top;
+            Level& totals = levels_[d];
+            totals.pairs += pairs;
+            totals.products += products;
+            totals.reflexive += reflexive;
+            totals.parents += parents;
+            made_.resize(nMade);
+            std::swap(above_, made_);
             p ^= 1;
             std::swap(level, next);
             nLevel = nNext;
         }
         // Both in words are all zero again.
         for (uint32_t y : touched_) node[y].seen = 0;
-        entries.resize(top);
+        for (uint32_t x : xs) node[x].source = 0;
+        units.resize(top);
     }
     const std::vector<Level>& levels() const { return levels_; }
 
 private:
-    const uint32_t* first_;
-    const uint32_t* succ_;
-    const uint32_t* copies_;
-    size_t n_;
     // A node's state in the batch, in one cache line: the sources that met it, those that have
     // it in the level being expanded and in the next (which is which alternates), and its
     // expansion at the level being expanded.
@@ -488,11 +543,22 @@ private:
         uint64_t seen = 0;
         uint64_t in[2] = {0, 0};
         uint32_t expansion = 0;
+        uint32_t source = 0;  // its bit in the batch, plus one, if it is one of its sources
     };
+    // An expansion made at the last level, and its source's bit if it has one source.
+    struct Made {
+        uint32_t handle, bit;
+    };
+
+    const uint32_t* first_;
+    const uint32_t* succ_;
+    const uint32_t* copies_;
+    size_t n_;
     std::span<Node> nodes_;
     std::span<uint64_t> bits_, words_;  // the level's nodes, and the words of bits_ that hold any
     std::vector<uint32_t> level_, next_;  // the nodes of the level being expanded, of the next
     std::vector<uint32_t> touched_;       // the nodes met in the batch
+    std::vector<Made> above_, made_;  // the expansions that led into the level, those made in it
     std::vector<Level> levels_;
 };
 
@@ -583,11 +649,10 @@ long long engine::closure(Core& vx, int R0, int R1, bool dropReflexive, long lon
 
     // The searches, a batch of sources at a time; base[x]: where x's level-1 entries start. A
     // result past the room left is only counted, its entries dropped batch by batch.
-    Scratch<Entry> entries;
-    Scratch<Expansion> expansions;
-    expansions.push({0, 0, 0});
+    Units units;
     std::vector<Level> levels;
     std::span<uint32_t> base = arena.take<uint32_t>(g.size(), kNone);
+    std::vector<uint8_t> bitOf(g.size());  // a source's bit: its place in its batch
     const size_t searching = arena.mark();
     {
         Search search(g, arena);
@@ -597,29 +662,25 @@ long long engine::closure(Core& vx, int R0, int R1, bool dropReflexive, long lon
         std::vector<uint32_t> batch;
         auto searchBatch = [&] {
             checkInterrupt();
-            if (tooBig) {
-                entries.clear();
-                expansions.resize(1);
-            }
-            // When the sources so far promise entries past the heap's sizes, they go to huge
+            if (tooBig) units.clear();
+            // When the sources so far promise words past the heap's sizes, they go to huge
             // pages at once rather than through each doubling on the heap.
-            if (done > 0 && entries.capacity() * sizeof(Entry) < kHugeFrom &&
-                entries.size() / done * sources * sizeof(Entry) >= kHugeFrom)
-                entries.reserve(std::max(entries.size() / done * sources, kHugeFrom / sizeof(Entry)));
+            if (done > 0 && units.capacity() * sizeof(uint64_t) < kHugeFrom &&
+                units.size() / done * sources * sizeof(uint64_t) >= kHugeFrom)
+                units.reserve(std::max(units.size() / done * sources, kHugeFrom / sizeof(uint64_t)));
             done += batch.size();
-            search.batch(batch, entries, expansions, base);
+            search.batch(batch, units, base);
             batch.clear();
             long long pairs = 0;
             for (const Level& level : search.levels()) pairs += level.pairs;
             if (!tooBig && pairs > room) {
                 tooBig = true;
-                entries.release();
-                expansions.release();
-                expansions.push({0, 0, 0});
+                units.release();
             }
         };
         for (uint32_t x = 0; x < g.size(); ++x) {
             if (g.first[x] == g.first[x + 1]) continue;
+            bitOf[x] = static_cast<uint8_t>(batch.size());
             batch.push_back(x);
             if (batch.size() == Search::kWidth) searchBatch();
         }
@@ -643,13 +704,13 @@ long long engine::closure(Core& vx, int R0, int R1, bool dropReflexive, long lon
     const size_t nKeys = counting ? std::min(maxParents, n / 4) : maxParents;
     const size_t writing = Arena::room<Run>(longest) + Arena::room<Parent>(maxParents + 1) +
                            Arena::room<uint32_t>(counting ? n + 1 : 0) + Arena::room<uint64_t>(nKeys);
-    // In the searches' place, or the rest of the entries' last huge page, or else anew (on
+    // In the searches' place, or the rest of the words' last huge page, or else anew (on
     // huge pages from less than usual when the result's own columns outgrow one).
     arena.backTo(searching);
     std::optional<Arena> more;
     if (!arena.fits(writing)) {
-        if (entries.residentSpare().size() >= writing)
-            more.emplace(entries.residentSpare());
+        if (units.residentSpare().size() >= writing)
+            more.emplace(units.residentSpare());
         else
             more.emplace(writing, writing >= kHugeFrom || (writing >= kHugeFrom / 8 && total * 3 * sizeof(int) >= hugepages::kHuge));
     }
@@ -658,12 +719,11 @@ long long engine::closure(Core& vx, int R0, int R1, bool dropReflexive, long lon
     Parent* par = room2.take<Parent>(maxParents + 1).data();  // one more: written in vain
     std::span<uint32_t> count = room2.take<uint32_t>(counting ? n + 1 : 0);
     std::span<uint64_t> keys = room2.take<uint64_t>(nKeys);
-    const Entry* ent = entries.data();
-    const Expansion* exp = expansions.data();
+    const uint64_t* u = units.data();
     // Level 1: R1's distinct pairs in the order of their last copies, each a run of one.
     for (size_t k = 0; k < level1; ++k) {
-        const uint32_t x = g.level1Src[k], e = base[x] + (g.level1Edge[k] - g.first[x]);
-        runs[k] = {x, static_cast<uint32_t>(std::countr_zero(ent[e].sources)), e, 1};
+        const uint32_t x = g.level1Src[k];
+        runs[k] = {x, bitOf[x], base[x] + (g.level1Edge[k] - g.first[x])};
     }
     size_t nRuns = level1;
 
@@ -682,29 +742,39 @@ long long engine::closure(Core& vx, int R0, int R1, bool dropReflexive, long lon
         int* trg = db.DBTrg.data() + at;
         size_t w = 0, np = 0;
         for (size_t k = 0; k < nRuns; ++k) {
-            if (k + kAhead < nRuns) __builtin_prefetch(&ent[runs[k + kAhead].first]);
+            if (k + kAhead < nRuns) __builtin_prefetch(&u[runs[k + kAhead].handle & ~kShared]);
             const Run run = runs[k];
             const int xName = names[run.x];
-            for (uint32_t e = run.first, stop = run.first + run.count; e < stop; ++e) {
-                const Entry& en = ent[e];
-                if (!((en.sources >> run.bit) & 1)) continue;
-                if (!dropReflexive || en.z != run.x) {
+            auto pair = [&](uint32_t z, uint32_t child, bool parent) __attribute__((always_inline)) {
+                if (!dropReflexive || z != run.x) {
                     src[w] = xName;
-                    trg[w] = names[en.z];
+                    trg[w] = names[z];
                     ++w;
                 }
-                par[np] = {en.z, run.x, run.bit, en.child};
-                np += (en.stamps >> run.bit) & 1;
+                par[np] = {z, run.x, run.bit, child};
+                np += parent;
+            };
+            if (run.handle & kShared) {
+                const size_t h = run.handle & ~kShared, stop = h + 2 + 3 * u[h + 1];
+                for (size_t e = h + 2; e < stop; e += 3) {
+                    if (!((u[e] >> run.bit) & 1)) continue;
+                    const uint64_t v = u[e + 1];
+                    pair(static_cast<uint32_t>(v), static_cast<uint32_t>(v >> 32), (u[e + 2] >> run.bit) & 1);
+                }
+            } else {
+                for (size_t e = run.handle;; ++e) {
+                    const uint64_t v = u[e];
+                    const auto z = static_cast<uint32_t>(v), child = static_cast<uint32_t>(v >> 32);
+                    pair(z & ~kRunEnd, child, child != kNone);
+                    if (z & kRunEnd) break;
+                }
             }
         }
         passes.appended(level, t0);
 
         // Stably by link: a counting sort when the parents are many for the names there
         // are, else a sort of (link, index) keys, unique and so stable.
-        auto runOf = [&](const Parent& p) {
-            const Expansion& x = exp[p.child];
-            return Run{p.x, p.bit, x.first, x.count};
-        };
+        auto runOf = [](const Parent& p) { return Run{p.x, p.bit, p.child}; };
         if (np * 4 >= n && !count.empty()) {
             std::fill(count.begin(), count.end(), 0);
             for (size_t i = 0; i < np; ++i) ++count[par[i].z + 1];
