@@ -78,8 +78,18 @@ install: vexa
 uninstall:
 	cmake -DBUILD="$(BUILD)" -DPREFIX="$(PREFIX)" -DDESTDIR="$(DESTDIR)" -P cmake/uninstall.cmake
 
+# The package links the C++ runtime and RE2 shared, as Debian does, so it is built in a build
+# directory of its own (without the tests), with the maintainer set for $(BUILD), and put
+# beside the program in $(BUILD).
+PACKAGE_BUILD ?= $(BUILD)-package
 package: vexa
-	cd $(BUILD) && cpack -G DEB
+	@maint=$$(sed -n 's/^VEXA_PACKAGE_MAINTAINER:STRING=//p' $(BUILD)/CMakeCache.txt); \
+	cmake -S . -B $(PACKAGE_BUILD) -DCMAKE_BUILD_TYPE=Release -DVEXA_STATIC_CXX=OFF -DVEXA_TESTS=OFF \
+	    $${maint:+"-DVEXA_PACKAGE_MAINTAINER=$$maint"} > /dev/null
+	cmake --build $(PACKAGE_BUILD) -j $(JOBS)
+	rm -f $(PACKAGE_BUILD)/vexa_*.deb
+	cd $(PACKAGE_BUILD) && cpack -G DEB
+	cp $(PACKAGE_BUILD)/vexa_*.deb $(BUILD)/
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-package
