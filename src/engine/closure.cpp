@@ -191,10 +191,10 @@ struct Run {
     uint32_t x, bit, handle;
 };
 
-// A written pair whose target stamps something one level down: its link (target), source,
-// the source's bit, and the target's expansion.
+// A written pair whose target stamps something one level down: its link (target), source and
+// the target's expansion.
 struct Parent {
-    uint32_t z, x, bit, child;
+    uint32_t z, x, child;
 };
 
 // R1 over dense numbers, given in name-number order so that dense order is name order.
@@ -751,7 +751,7 @@ long long engine::closure(Core& vx, int R0, int R1, bool dropReflexive, long lon
                     trg[w] = names[z];
                     ++w;
                 }
-                par[np] = {z, run.x, run.bit, child};
+                par[np] = {z, run.x, child};
                 np += parent;
             };
             if (run.handle & kShared) {
@@ -774,7 +774,7 @@ long long engine::closure(Core& vx, int R0, int R1, bool dropReflexive, long lon
 
         // Stably by link: a counting sort when the parents are many for the names there
         // are, else a sort of (link, index) keys, unique and so stable.
-        auto runOf = [](const Parent& p) { return Run{p.x, p.bit, p.child}; };
+        auto runOf = [&](const Parent& p) { return Run{p.x, bitOf[p.x], p.child}; };
         if (np * 4 >= n && !count.empty()) {
             std::fill(count.begin(), count.end(), 0);
             for (size_t i = 0; i < np; ++i) ++count[par[i].z + 1];
