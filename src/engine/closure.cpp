@@ -518,6 +518,7 @@ public:
                 }
             }
             Level& totals = levels_[d];
+            pairs_ += pairs;
             totals.pairs += pairs;
             totals.products += products;
             totals.reflexive += reflexive;
@@ -534,6 +535,7 @@ public:
         units.resize(top);
     }
     const std::vector<Level>& levels() const { return levels_; }
+    long long pairs() const { return pairs_; }  // over all the levels
 
 private:
     // A node's state in the batch, in one cache line: the sources that met it, those that have
@@ -560,6 +562,7 @@ private:
     std::vector<uint32_t> touched_;       // the nodes met in the batch
     std::vector<Made> above_, made_;  // the expansions that led into the level, those made in it
     std::vector<Level> levels_;
+    long long pairs_ = 0;
 };
 
 // The announcements of the passes, as they come: the timing lines of the link sort, the
@@ -671,9 +674,7 @@ long long engine::closure(Core& vx, int R0, int R1, bool dropReflexive, long lon
             done += batch.size();
             search.batch(batch, units, base);
             batch.clear();
-            long long pairs = 0;
-            for (const Level& level : search.levels()) pairs += level.pairs;
-            if (!tooBig && pairs > room) {
+            if (!tooBig && search.pairs() > room) {
                 tooBig = true;
                 units.release();
             }
