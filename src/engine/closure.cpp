@@ -356,6 +356,7 @@ public:
         uint32_t* __restrict next = next_.data();
         const uint32_t* __restrict first = first_;
         const uint32_t* __restrict succ = succ_;
+        const uint32_t* __restrict copies = copies_;
         touched_.clear();
         above_.clear();
         made_.clear();
@@ -403,7 +404,7 @@ public:
                 const bool one = (m & (m - 1)) == 0;
                 const long long c = one ? 1 : bitCount(m);
                 pairs += c;
-                products += c * copies_[y];
+                products += c * copies[y];
                 // whether y is a source of the batch that has itself in this level
                 if (const uint32_t source = node[y].source) reflexive += static_cast<long long>((m >> (source - 1)) & 1);
                 const uint32_t e0 = first[y], e1 = first[y + 1];
@@ -460,14 +461,25 @@ public:
             };
 
             // In descending name order: the level's nodes as bits, read from the highest
-            // (the words that have any found through a word of their own), or sorted when
-            // they are spread too thin even for that.
+            // (when they are spread out, the words that have any found through a word of their
+            // own), or sorted when they are spread too thin even for that.
             uint32_t lo = UINT32_MAX, hi = 0;
             for (size_t k = 0; k < nLevel; ++k) {
                 lo = std::min(lo, level[k]);
                 hi = std::max(hi, level[k]);
             }
-            if ((hi >> 12) - (lo >> 12) < 4 * nLevel) {
+            if ((hi >> 6) - (lo >> 6) < 4 * nLevel) {
+                // Close together: the words between the lowest and the highest, one by one.
+                for (size_t k = 0; k < nLevel; ++k) bits[level[k] >> 6] |= uint64_t{1} << (level[k] & 63);
+                for (size_t w = (hi >> 6) + 1; w-- > (lo >> 6);) {
+                    for (uint64_t word = bits[w]; word;) {
+                        const int b = 63 - std::countl_zero(word);
+                        word &= ~(uint64_t{1} << b);
+                        expand(static_cast<uint32_t>((w << 6) | static_cast<size_t>(b)));
+                    }
+                    bits[w] = 0;
+                }
+            } else if ((hi >> 12) - (lo >> 12) < 4 * nLevel) {
                 for (size_t k = 0; k < nLevel; ++k) {
                     const uint32_t y = level[k];
                     bits[y >> 6] |= uint64_t{1} << (y & 63);
