@@ -11,13 +11,13 @@
 // sources they are new to. The global order is then rebuilt level by level: the pairs of
 // level d with children, stably by link, each followed by its run, give level d + 1.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <new>
 #include <optional>
-#include <bit>
 #include <span>
 
 #include "engine/closure.h"
@@ -79,10 +79,6 @@ public:
         return from < end ? std::span<char>(reinterpret_cast<char*>(p_) + from, end - from) : std::span<char>();
     }
     void clear() { n_ = 0; }
-    void push(const T& v) {
-        if (n_ == cap_) reserve(n_ + 1);
-        p_[n_++] = v;
-    }
     void resize(size_t n) {
         reserve(n);
         n_ = n;
@@ -468,17 +464,19 @@ public:
                 lo = std::min(lo, level[k]);
                 hi = std::max(hi, level[k]);
             }
+            // Expands the nodes of bit word w, from the highest, and clears it.
+            auto expandWord = [&](size_t w) __attribute__((always_inline)) {
+                for (uint64_t word = bits[w]; word;) {
+                    const int b = 63 - std::countl_zero(word);
+                    word &= ~(uint64_t{1} << b);
+                    expand(static_cast<uint32_t>((w << 6) | static_cast<size_t>(b)));
+                }
+                bits[w] = 0;
+            };
             if ((hi >> 6) - (lo >> 6) < 4 * nLevel) {
                 // Close together: the words between the lowest and the highest, one by one.
                 for (size_t k = 0; k < nLevel; ++k) bits[level[k] >> 6] |= uint64_t{1} << (level[k] & 63);
-                for (size_t w = (hi >> 6) + 1; w-- > (lo >> 6);) {
-                    for (uint64_t word = bits[w]; word;) {
-                        const int b = 63 - std::countl_zero(word);
-                        word &= ~(uint64_t{1} << b);
-                        expand(static_cast<uint32_t>((w << 6) | static_cast<size_t>(b)));
-                    }
-                    bits[w] = 0;
-                }
+                for (size_t w = (hi >> 6) + 1; w-- > (lo >> 6);) expandWord(w);
             } else if ((hi >> 12) - (lo >> 12) < 4 * nLevel) {
                 for (size_t k = 0; k < nLevel; ++k) {
                     const uint32_t y = level[k];
@@ -489,12 +487,7 @@ public:
                     for (uint64_t some = words[v]; some;) {
                         const size_t w = (v << 6) | static_cast<size_t>(63 - std::countl_zero(some));
                         some &= ~(uint64_t{1} << (w & 63));
-                        for (uint64_t word = bits[w]; word;) {
-                            const int b = 63 - std::countl_zero(word);
-                            word &= ~(uint64_t{1} << b);
-                            expand(static_cast<uint32_t>((w << 6) | static_cast<size_t>(b)));
-                        }
-                        bits[w] = 0;
+                        expandWord(w);
                     }
                     words[v] = 0;
                 }
