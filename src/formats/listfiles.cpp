@@ -55,6 +55,13 @@ ListRead fileToList(Core& vx, const std::string& fileName, std::vector<int>& wor
             vx.error();
             continue;
         }
+        // A NUL is a fault as in RSF: names holding one would make putset's file look binary.
+        if (line.find('\0') != std::string::npos) {
+            vx.out << "***Error: Character with code 0 in a name in file '" << fileName << "', line " << lineNo
+                   << "; ignoring this line\n";
+            vx.error();
+            continue;
+        }
         words.push_back(vx.names.nameNum(line));
     }
     if (!closeLoad(vx, *f, r, fileName, checkpoint)) {
