@@ -334,7 +334,10 @@ public:
     Search(const Graph& g, Arena& arena)
         : first_(g.first.data()), succ_(g.succ.data()), copies_(g.copies.data()), n_(g.size()),
           nodes_(arena.take<Node>(n_, Node{})), bits_(arena.take<uint64_t>(n_ / 64 + 1, 0)),
-          words_(arena.take<uint64_t>(n_ / 4096 + 1, 0)), level_(n_ + 1), next_(n_ + 1) {}
+          words_(arena.take<uint64_t>(n_ / 4096 + 1, 0)), level_(n_ + 1), next_(n_ + 1) {
+        for (size_t y = 0; y < n_; ++y)
+            if (first_[y] == first_[y + 1]) nodes_[y] = Node{0, {0, 0}, kNone, kLeaf};
+    }
 
     // Adds the expansions of the sources xs (ascending, at most kWidth); base[x] is the first
     // of x's level-1 words (its targets, in their order, each a run of one). Each level's nodes
@@ -459,11 +462,23 @@ public:
             // In descending name order: the level's nodes as bits, read from the highest
             // (when they are spread out, the words that have any found through a word of their
             // own), or sorted when they are spread too thin even for that.
+            // A node without targets stamps nothing: only its pairs are counted, and it
+            // stays out of the order (its expansion is kNone for good).
             uint32_t lo = UINT32_MAX, hi = 0;
+            size_t kept = 0;
             for (size_t k = 0; k < nLevel; ++k) {
-                lo = std::min(lo, level[k]);
-                hi = std::max(hi, level[k]);
+                const uint32_t y = level[k];
+                if (node[y].source == kLeaf) {
+                    const uint64_t m = node[y].in[p];
+                    node[y].in[p] = 0;
+                    pairs += (m & (m - 1)) == 0 ? 1 : bitCount(m);
+                    continue;
+                }
+                level[kept++] = y;
+                lo = std::min(lo, y);
+                hi = std::max(hi, y);
             }
+            nLevel = kept;
             // Expands the nodes of bit word w, from the highest, and clears it.
             auto expandWord = [&](size_t w) __attribute__((always_inline)) {
                 for (uint64_t word = bits[w]; word;) {
@@ -552,6 +567,7 @@ private:
         uint32_t expansion = 0;
         uint32_t source = 0;  // its bit in the batch, plus one, if it is one of its sources
     };
+    static constexpr uint32_t kLeaf = UINT32_MAX;  // Node::source of a node without targets
     // An expansion made at the last level, and its source's bit if it has one source.
     struct Made {
         uint32_t handle, bit;
