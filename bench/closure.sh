@@ -93,14 +93,19 @@ fi
 if has tree; then whole "R+ (contain+), whole process" tree.rsf getdb tree.tsv contain -; fi
 if has chain; then whole "R+ (next+), whole process" chain.rsf getdb chain.tsv next -; fi
 
-# The closure alone, new and old, their runs taking turns.
+# The closure alone, new and old, their runs taking turns. A closure of a few milliseconds
+# is at the mercy of the host's moment (a page zeroed, a neighbour's burst), so short ones
+# are run three times as often: BENCH_RUNS pairs, or 3 * BENCH_RUNS when the first new run
+# took under 0.05 s.
 cmake --build "$(dirname "$VEXA")" --target engine-driver > /dev/null
 drv="$(dirname "$VEXA")/engine-driver"
 alone() {  # LABEL INPUT OP REL TARGET
     local label=$1 input=$2 op=$3 rel=$4 target=$5 r size secs mb new=() old=() newmb=0 oldmb=0 nsize osize
-    for ((r = 0; r < BENCH_RUNS; r++)); do
+    local runs=$BENCH_RUNS
+    for ((r = 0; r < runs; r++)); do
         read -r nsize secs mb < <("$drv" "$input" "$op:$rel")
         new+=("$secs")
+        if ((r == 0)) && awk -v s="$secs" 'BEGIN { exit !(s < 0.05) }'; then runs=$((3 * BENCH_RUNS)); fi
         newmb=$(awk -v a="$newmb" -v b="$mb" 'BEGIN { print (b > a ? b : a) }')
         read -r osize secs mb < <("$drv" "$input" "$op-old:$rel")
         old+=("$secs")
