@@ -158,9 +158,12 @@ private:
     size_t used_ = 0;
 };
 
-// Bits set in w: the portable build has no popcount instruction, and the library call it
-// makes instead cost more than these few steps.
-inline long long bitCount(uint64_t w) {
+// Bits set in w. The portable build has no popcount instruction, and the library call it
+// makes instead costs more than these few steps; the search has a copy built for processors
+// that have the instruction (kPopcnt).
+template <bool kPopcnt>
+__attribute__((always_inline)) inline long long bitCount(uint64_t w) {
+    if constexpr (kPopcnt) return __builtin_popcountll(w);
     w -= (w >> 1) & 0x5555555555555555u;
     w = (w & 0x3333333333333333u) + ((w >> 2) & 0x3333333333333333u);
     w = (w + (w >> 4)) & 0x0f0f0f0f0f0f0f0fu;
@@ -345,6 +348,26 @@ public:
     // reaches it; x itself is not stamped at the start, so that (x, x) turns up at the length
     // of x's shortest cycle. The levels' totals add up in levels().
     void batch(std::span<const uint32_t> xs, Units& units, std::span<uint32_t> base) {
+#if defined(__x86_64__) && defined(__GNUC__)
+        if (popcnt_) return batchPopcnt(xs, units, base);
+#endif
+        batchWith<false>(xs, units, base);
+    }
+    const std::vector<Level>& levels() const { return levels_; }
+    long long pairs() const { return pairs_; }  // over all the levels
+
+private:
+#if defined(__x86_64__) && defined(__GNUC__)
+    __attribute__((target("popcnt"))) void batchPopcnt(std::span<const uint32_t> xs, Units& units,
+                                                         std::span<uint32_t> base) {
+        batchWith<true>(xs, units, base);
+    }
+    const bool popcnt_ = __builtin_cpu_supports("popcnt");
+#endif
+
+    template <bool kPopcnt>
+    __attribute__((always_inline)) inline void batchWith(std::span<const uint32_t> xs, Units& units,
+                                                         std::span<uint32_t> base) {
         // Locals, not members, in the loops: stores into the arrays could otherwise alias them
         // and send them back to memory at each step.
         Node* __restrict node = nodes_.data();
@@ -401,7 +424,7 @@ public:
                 const uint64_t m = node[y].in[p];
                 node[y].in[p] = 0;
                 const bool one = (m & (m - 1)) == 0;
-                const long long c = one ? 1 : bitCount(m);
+                const long long c = one ? 1 : bitCount<kPopcnt>(m);
                 pairs += c;
                 products += c * copies[y];
                 // whether y is a source of the batch that has itself in this level
@@ -456,7 +479,7 @@ public:
                 u[from + 1] = (top - from - 2) / 3;
                 node[y].expansion = static_cast<uint32_t>(from) | kShared;
                 made[nMade++] = {static_cast<uint32_t>(from) | kShared, 0};
-                parents += bitCount(stamps);
+                parents += bitCount<kPopcnt>(stamps);
             };
 
             // In descending name order: the level's nodes as bits, read from the highest
@@ -471,7 +494,7 @@ public:
                 if (node[y].source == kLeaf) {
                     const uint64_t m = node[y].in[p];
                     node[y].in[p] = 0;
-                    pairs += (m & (m - 1)) == 0 ? 1 : bitCount(m);
+                    pairs += (m & (m - 1)) == 0 ? 1 : bitCount<kPopcnt>(m);
                     continue;
                 }
                 level[kept++] = y;
@@ -554,10 +577,7 @@ public:
         for (uint32_t x : xs) node[x].source = 0;
         units.resize(top);
     }
-    const std::vector<Level>& levels() const { return levels_; }
-    long long pairs() const { return pairs_; }  // over all the levels
 
-private:
     // A node's state in the batch, in one cache line: the sources that met it, those that have
     // it in the level being expanded and in the next (which is which alternates), and its
     // expansion at the level being expanded.
@@ -724,7 +744,10 @@ long long engine::closure(Core& vx, int R0, int R1, bool dropReflexive, long lon
     const bool counting = maxParents * 4 >= n;
     // Levels with few parents for the names sort keys instead: at most n / 4 of them.
     const size_t nKeys = counting ? std::min(maxParents, n / 4) : maxParents;
-    const size_t writing = Arena::room<Run>(longest) + Arena::room<Parent>(maxParents + 1) +
+    // The writer prefetches the words of the run kAhead places on; the runs past a level's
+    // last (a zero tail, or runs of an earlier level) name words that exist, so it need not check.
+    constexpr size_t kAhead = 16;
+    const size_t writing = Arena::room<Run>(longest + kAhead) + Arena::room<Parent>(maxParents + 1) +
                            Arena::room<uint32_t>(counting ? n + 1 : 0) + Arena::room<uint64_t>(nKeys);
     // In the searches' place, or the rest of the words' last huge page, or else anew (on
     // huge pages from less than usual when the result's own columns outgrow one).
@@ -737,7 +760,7 @@ long long engine::closure(Core& vx, int R0, int R1, bool dropReflexive, long lon
             more.emplace(writing, writing >= kHugeFrom || (writing >= kHugeFrom / 8 && total * 3 * sizeof(int) >= hugepages::kHuge));
     }
     Arena& room2 = more ? *more : arena;
-    Run* runs = room2.take<Run>(longest).data();
+    Run* runs = room2.take<Run>(longest + kAhead, Run{}).data();
     Parent* par = room2.take<Parent>(maxParents + 1).data();  // one more: written in vain
     std::span<uint32_t> count = room2.take<uint32_t>(counting ? n + 1 : 0);
     std::span<uint64_t> keys = room2.take<uint64_t>(nKeys);
@@ -752,7 +775,6 @@ long long engine::closure(Core& vx, int R0, int R1, bool dropReflexive, long lon
     // Each level: its runs written in order; the pairs among them with children, stably by
     // link, give the runs of the next.
     const int* names = g.names.data();
-    constexpr size_t kAhead = 16;
     for (const Level& level : levels) {
         checkInterrupt();
         t0 = vx.clockMs();
@@ -764,7 +786,7 @@ long long engine::closure(Core& vx, int R0, int R1, bool dropReflexive, long lon
         int* trg = db.DBTrg.data() + at;
         size_t w = 0, np = 0;
         for (size_t k = 0; k < nRuns; ++k) {
-            if (k + kAhead < nRuns) __builtin_prefetch(&u[runs[k + kAhead].handle & ~kShared]);
+            __builtin_prefetch(&u[runs[k + kAhead].handle & ~kShared]);
             const Run run = runs[k];
             const int xName = names[run.x];
             auto pair = [&](uint32_t z, uint32_t child, bool parent) __attribute__((always_inline)) {
