@@ -11,7 +11,11 @@ fi
 
 work=$(mktemp -d)
 sock="vexa-tty-$$"
-tmx() { tmux -L "$sock" -f /dev/null "$@"; }
+# Panes stay after vexa ends, so that its last lines can still be read; set for the server from
+# its start, since a session whose program ended before the option came would take the server
+# with it ("server exited unexpectedly").
+printf 'set-option -g remain-on-exit on\n' > "$work/tmux.conf"
+tmx() { tmux -L "$sock" -f "$work/tmux.conf" "$@"; }
 cleanup() { tmx kill-server 2> /dev/null; rm -rf "$work"; }
 trap cleanup EXIT
 cd "$work" || exit 1
@@ -72,9 +76,10 @@ expect_count() {
     fi
 }
 start() {
-    # The pane stays after vexa ends, so that its last lines can still be read.
-    tmx new-session -d -s s -x 150 -y 50 "cd '$work' && HOME='$work/home' '$vexa'" \; \
-        set-option -t s remain-on-exit on
+    if ! tmx new-session -d -s s -x 150 -y 50 "cd '$work' && HOME='$work/home' '$vexa'"; then
+        echo "--- tmux could not start a session"
+        fail=1
+    fi
     wait_for "For help, type '?'"
 }
 keys() { tmx send-keys -t s "$@"; }
