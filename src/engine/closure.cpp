@@ -170,6 +170,12 @@ __attribute__((always_inline)) inline long long bitCount(uint64_t w) {
     return static_cast<long long>((w * 0x0101010101010101u) >> 56);
 }
 
+// The sources in a node's level word m (not empty): mostly one, whose count needs no counting.
+template <bool kPopcnt>
+__attribute__((always_inline)) inline long long sourceCount(uint64_t m) {
+    return (m & (m - 1)) == 0 ? 1 : bitCount<kPopcnt>(m);
+}
+
 // What the searches find is kept in words (Units), as expansions: the targets a node stamps
 // at some level of a batch's search, each with what its own expansion one level down is (its
 // handle). An expansion for one source is its targets alone, a word each (target, the last
@@ -424,7 +430,7 @@ private:
                 const uint64_t m = node[y].in[p];
                 node[y].in[p] = 0;
                 const bool one = (m & (m - 1)) == 0;
-                const long long c = one ? 1 : bitCount<kPopcnt>(m);
+                const long long c = sourceCount<kPopcnt>(m);
                 pairs += c;
                 products += c * copies[y];
                 // whether y is a source of the batch that has itself in this level
@@ -494,7 +500,7 @@ private:
                 if (node[y].source == kLeaf) {
                     const uint64_t m = node[y].in[p];
                     node[y].in[p] = 0;
-                    pairs += (m & (m - 1)) == 0 ? 1 : bitCount<kPopcnt>(m);
+                    pairs += sourceCount<kPopcnt>(m);
                     continue;
                 }
                 level[kept++] = y;
