@@ -2,6 +2,7 @@
 #include "formats/listfiles.h"
 
 #include <cstring>
+#include <string>
 
 #include "factbase/core.h"
 #include "factbase/loadcheckpoint.h"
@@ -49,15 +50,14 @@ ListRead fileToList(Core& vx, const std::string& fileName, std::vector<int>& wor
         // last line that ends in CR), so a set file's names never end in one.
         while (!line.empty() && line.back() == '\r') line.pop_back();
         ++lineNo;
-        if (line.size() > static_cast<size_t>(maxNameLength)) {
-            vx.out << "***Error: Name longer than " << maxNameLength << " in file '" << fileName << "', line "
-                   << lineNo << "; ignoring this line\n";
-            vx.error();
-            continue;
-        }
         // A NUL is a fault as in RSF: names holding one would make putset's file look binary.
-        if (line.find('\0') != std::string::npos) {
-            vx.out << "***Error: Character with code 0 in a name in file '" << fileName << "', line " << lineNo
+        std::string fault;
+        if (line.size() > static_cast<size_t>(maxNameLength))
+            fault = "Name longer than " + std::to_string(maxNameLength);
+        else if (line.find('\0') != std::string::npos)
+            fault = "Character with code 0 in a name";
+        if (!fault.empty()) {
+            vx.out << "***Error: " << fault << " in file '" << fileName << "', line " << lineNo
                    << "; ignoring this line\n";
             vx.error();
             continue;
