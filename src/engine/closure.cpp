@@ -343,7 +343,7 @@ public:
     Search(const Graph& g, Arena& arena)
         : first_(g.first.data()), succ_(g.succ.data()), copies_(g.copies.data()), n_(g.size()),
           nodes_(arena.take<Node>(n_, Node{})), bits_(arena.take<uint64_t>(n_ / 64 + 1, 0)),
-          words_(arena.take<uint64_t>(n_ / 4096 + 1, 0)), level_(n_ + 1), next_(n_ + 1) {
+          words_(arena.take<uint64_t>(n_ / 4096 + 1, 0)), level_(n_ + 1), next_(n_ + 1), touched_(n_ + 1) {
         for (size_t y = 0; y < n_; ++y)
             if (first_[y] == first_[y + 1]) nodes_[y] = Node{0, {0, 0}, kNone, kLeaf};
     }
@@ -382,14 +382,13 @@ private:
         uint64_t* __restrict words = words_.data();
         uint32_t* __restrict level = level_.data();
         uint32_t* __restrict next = next_.data();
+        uint32_t* __restrict touched = touched_.data();
         const uint32_t* __restrict first = first_;
         const uint32_t* __restrict succ = succ_;
         const uint32_t* __restrict copies = copies_;
-        touched_.clear();
-        above_.clear();
         made_.clear();
 
-        size_t top = units.size(), nLevel = 0, more = 0;
+        size_t top = units.size(), nLevel = 0, nTouched = 0, more = 0;
         uint64_t* u = units.data();
         // Room for `more` words past the top (the block may move).
         auto room = [&](size_t more) __attribute__((always_inline)) {
@@ -401,27 +400,37 @@ private:
         };
         for (uint32_t x : xs) more += first[x + 1] - first[x];
         room(more);
+        above_.resize(more);
         for (uint32_t i = 0; i < xs.size(); ++i) node[xs[i]].source = i + 1;
-        for (uint32_t i = 0; i < xs.size(); ++i) {
+        // A node stamped for the first time in the batch is noted (its seen word is cleared
+        // at the end); one without targets never joins a level's nodes (expandable).
+        for (uint32_t i = 0, k = 0; i < xs.size(); ++i) {
             const uint32_t x = xs[i];
             const uint64_t bit = uint64_t{1} << i;
             base[x] = static_cast<uint32_t>(top);
             for (uint32_t e = first[x]; e < first[x + 1]; ++e) {
                 const uint32_t z = succ[e];
-                if (node[z].in[0] == 0) level[nLevel++] = z;
-                node[z].in[0] |= bit;
-                node[z].seen |= bit;
-                above_.push_back({static_cast<uint32_t>(top), i});
+                Node& to = node[z];
+                const uint64_t was = to.seen, w0 = to.in[0], nb = bit & expandable(to);
+                to.seen = was | bit;
+                to.in[0] = w0 | nb;
+                level[nLevel] = z;
+                nLevel += (w0 == 0) & (nb != 0);
+                touched[nTouched] = z;
+                nTouched += was == 0;
+                above_[k++] = {static_cast<uint32_t>(top), i};
                 u[top++] = z | kRunEnd;
             }
         }
 
-        for (size_t d = 0; nLevel > 0; ++d) {
+        // The pairs of a level are counted as they are stamped, those of nodes without
+        // targets with the rest; a level may hold only such nodes and nothing to expand.
+        long long pairsHere = static_cast<long long>(more);
+        for (size_t d = 0; nLevel > 0 || pairsHere > 0; ++d) {
             checkInterrupt();  // one batch's search may be long
             if (d == levels_.size()) levels_.emplace_back();
-            touched_.insert(touched_.end(), level, level + nLevel);
             size_t nNext = 0, nMade = 0;
-            long long pairs = 0, products = 0, reflexive = 0, parents = 0;
+            long long pairsNext = 0, products = 0, reflexive = 0, parents = 0;
             if (made_.size() < nLevel) made_.resize(nLevel);
             Made* __restrict made = made_.data();
 
@@ -430,9 +439,7 @@ private:
                 const uint64_t m = node[y].in[p];
                 node[y].in[p] = 0;
                 const bool one = (m & (m - 1)) == 0;
-                const long long c = sourceCount<kPopcnt>(m);
-                pairs += c;
-                products += c * copies[y];
+                products += sourceCount<kPopcnt>(m) * copies[y];
                 // whether y is a source of the batch that has itself in this level
                 if (const uint32_t source = node[y].source) reflexive += static_cast<long long>((m >> (source - 1)) & 1);
                 const uint32_t e0 = first[y], e1 = first[y + 1];
@@ -442,11 +449,13 @@ private:
                 // written at the top in any case, and kept if the target is new.
                 auto visit = [&](uint32_t z) __attribute__((always_inline)) {
                     Node& to = node[z];
-                    const uint64_t was = to.seen, nb = m & ~was, wasNext = to.in[p ^ 1];
+                    const uint64_t was = to.seen, nb = m & ~was, wasNext = to.in[p ^ 1], goes = nb & expandable(to);
                     to.seen = was | nb;
-                    to.in[p ^ 1] = wasNext | nb;
+                    to.in[p ^ 1] = wasNext | goes;
                     next[nNext] = z;
-                    nNext += (wasNext == 0) & (nb != 0);
+                    nNext += (wasNext == 0) & (goes != 0);
+                    touched[nTouched] = z;
+                    nTouched += (was == 0) & (nb != 0);
                     stamps |= nb;
                     return nb;
                 };
@@ -462,6 +471,7 @@ private:
                         return;
                     }
                     u[top - 1] |= kRunEnd;
+                    pairsNext += static_cast<long long>(top - from);
                     node[y].expansion = static_cast<uint32_t>(from);
                     made[nMade++] = {static_cast<uint32_t>(from), static_cast<uint32_t>(std::countr_zero(m))};
                     parents += 1;
@@ -474,6 +484,7 @@ private:
                     const uint64_t nb = visit(z);
                     u[top] = nb;
                     u[top + 1] = z;
+                    pairsNext += bitCount<kPopcnt>(nb);
                     top += 3 * (nb != 0);
                 }
                 if (top == from + 2) {
@@ -491,23 +502,11 @@ private:
             // In descending name order: the level's nodes as bits, read from the highest
             // (when they are spread out, the words that have any found through a word of their
             // own), or sorted when they are spread too thin even for that.
-            // A node without targets stamps nothing: only its pairs are counted, and it
-            // stays out of the order (its expansion is kNone for good).
             uint32_t lo = UINT32_MAX, hi = 0;
-            size_t kept = 0;
             for (size_t k = 0; k < nLevel; ++k) {
-                const uint32_t y = level[k];
-                if (node[y].source == kLeaf) {
-                    const uint64_t m = node[y].in[p];
-                    node[y].in[p] = 0;
-                    pairs += sourceCount<kPopcnt>(m);
-                    continue;
-                }
-                level[kept++] = y;
-                lo = std::min(lo, y);
-                hi = std::max(hi, y);
+                lo = std::min(lo, level[k]);
+                hi = std::max(hi, level[k]);
             }
-            nLevel = kept;
             // Expands the nodes of bit word w, from the highest, and clears it.
             auto expandWord = [&](size_t w) __attribute__((always_inline)) {
                 for (uint64_t word = bits[w]; word;) {
@@ -567,8 +566,9 @@ private:
                 }
             }
             Level& totals = levels_[d];
-            pairs_ += pairs;
-            totals.pairs += pairs;
+            pairs_ += pairsHere;
+            totals.pairs += pairsHere;
+            pairsHere = pairsNext;
             totals.products += products;
             totals.reflexive += reflexive;
             totals.parents += parents;
@@ -579,7 +579,7 @@ private:
             nLevel = nNext;
         }
         // Both in words are all zero again.
-        for (uint32_t y : touched_) node[y].seen = 0;
+        for (size_t k = 0; k < nTouched; ++k) node[touched[k]].seen = 0;
         for (uint32_t x : xs) node[x].source = 0;
         units.resize(top);
     }
@@ -594,6 +594,9 @@ private:
         uint32_t source = 0;  // its bit in the batch, plus one, if it is one of its sources
     };
     static constexpr uint32_t kLeaf = UINT32_MAX;  // Node::source of a node without targets
+    // The sources a stamp may put in a node's next level: none for a node without targets,
+    // which stamps nothing (its expansion is kNone for good).
+    static uint64_t expandable(const Node& to) { return to.source == kLeaf ? 0 : ~uint64_t{0}; }
     // An expansion made at the last level, and its source's bit if it has one source.
     struct Made {
         uint32_t handle, bit;
@@ -606,7 +609,7 @@ private:
     std::span<Node> nodes_;
     std::span<uint64_t> bits_, words_;  // the level's nodes, and the words of bits_ that hold any
     std::vector<uint32_t> level_, next_;  // the nodes of the level being expanded, of the next
-    std::vector<uint32_t> touched_;       // the nodes met in the batch
+    std::vector<uint32_t> touched_;       // the nodes met in the batch (room for all)
     std::vector<Made> above_, made_;  // the expansions that led into the level, those made in it
     std::vector<Level> levels_;
     long long pairs_ = 0;
