@@ -38,6 +38,9 @@ constexpr uint32_t kNone = UINT32_MAX;
 // does, so from 512 KB on the huge page is much the faster, for at most four times the resident
 // bytes. (Some arrays take huge pages from less when the result dwarfs the difference.)
 constexpr size_t kHugeFrom = size_t(512) << 10;
+// The unwritten rest of a huge page is given back from this size on, before a result's
+// columns grow beside it.
+constexpr size_t kDiscardFrom = size_t(512) << 10;
 
 // A block of at least `bytes` (updated to what was taken), mapped on huge pages or not.
 void* scratchMap(size_t& bytes, bool huge) {
@@ -77,6 +80,14 @@ public:
         const size_t used = n_ * sizeof(T), end = std::min(hugepages::roundUp(used, hugepages::kHuge), bytes_);
         const size_t from = hugepages::roundUp(used, 64);
         return from < end ? std::span<char>(reinterpret_cast<char*>(p_) + from, end - from) : std::span<char>();
+    }
+    // Gives back the resident room past the size when it is big (the rest of a huge page
+    // is resident however little of it was written).
+    void discardSpare() {
+        const std::span<char> spare = residentSpare();
+        const auto at = reinterpret_cast<uintptr_t>(spare.data()), from = hugepages::roundUp(at, hugepages::kPage);
+        const uintptr_t end = at + spare.size();
+        if (end >= from + kDiscardFrom) hugepages::discard(reinterpret_cast<void*>(from), end - from);
     }
     void clear() { n_ = 0; }
     void resize(size_t n) {
@@ -768,6 +779,7 @@ long long engine::closure(Core& vx, int R0, int R1, bool dropReflexive, long lon
         else
             more.emplace(writing, writing >= kHugeFrom || (writing >= kHugeFrom / 8 && total * 3 * sizeof(int) >= hugepages::kHuge));
     }
+    if (!more || units.residentSpare().size() < writing) units.discardSpare();
     Arena& room2 = more ? *more : arena;
     Run* runs = room2.take<Run>(longest + kAhead, Run{}).data();
     Parent* par = room2.take<Parent>(maxParents + 1).data();  // one more: written in vain

@@ -42,6 +42,8 @@ bool movePages(void* from, size_t bytes, void* to) {
 #endif
 }
 
+void discard(void* p, size_t bytes) { madvise(p, bytes, MADV_DONTNEED); }
+
 void populate(void* p, size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
     // An old kernel says EINVAL and the pages come one fault at a time as before.

@@ -25,6 +25,9 @@ void unmap(void* p, size_t bytes);
 // `to`, which is at least as long; `from` is gone afterwards. False when it failed and nothing
 // moved.
 bool movePages(void* from, size_t bytes, void* to);
+// Gives back the pages of [p, p + bytes) (page aligned) of a mapping, which read as zero
+// afterwards; a huge page partly given back keeps only the rest resident.
+void discard(void* p, size_t bytes);
 // Asks the kernel to back [p, p + bytes) (page aligned) now, in one call, rather than page by
 // page as it is first written (each such fault is costly in a virtual machine).
 void populate(void* p, size_t bytes);
