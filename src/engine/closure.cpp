@@ -238,7 +238,8 @@ size_t graphRoom(size_t m, uint32_t maxName) {
                                                        : Arena::room<uint32_t>(2 * m);
     const size_t building = 4 * Arena::room<uint32_t>(m) + numbering + 2 * Arena::room<uint32_t>(n);
     const size_t searching = Arena::room<uint64_t>(4 * n) + Arena::room<uint64_t>(n / 64 + 1) +
-                             Arena::room<uint64_t>(n / 4096 + 1) + Arena::room<uint32_t>(n);
+                             Arena::room<uint64_t>(n / 4096 + 1) + Arena::room<uint32_t>(n) +
+                             3 * Arena::room<uint32_t>(n + 1);
     return kept + std::max(building, searching);
 }
 
@@ -354,7 +355,8 @@ public:
     Search(const Graph& g, Arena& arena)
         : first_(g.first.data()), succ_(g.succ.data()), copies_(g.copies.data()), n_(g.size()),
           nodes_(arena.take<Node>(n_, Node{})), bits_(arena.take<uint64_t>(n_ / 64 + 1, 0)),
-          words_(arena.take<uint64_t>(n_ / 4096 + 1, 0)), level_(n_ + 1), next_(n_ + 1), touched_(n_ + 1) {
+          words_(arena.take<uint64_t>(n_ / 4096 + 1, 0)), level_(arena.take<uint32_t>(n_ + 1)),
+          next_(arena.take<uint32_t>(n_ + 1)), touched_(arena.take<uint32_t>(n_ + 1)) {
         for (size_t y = 0; y < n_; ++y)
             if (first_[y] == first_[y + 1]) nodes_[y] = Node{0, {0, 0}, kNone, kLeaf};
     }
@@ -619,8 +621,8 @@ private:
     size_t n_;
     std::span<Node> nodes_;
     std::span<uint64_t> bits_, words_;  // the level's nodes, and the words of bits_ that hold any
-    std::vector<uint32_t> level_, next_;  // the nodes of the level being expanded, of the next
-    std::vector<uint32_t> touched_;       // the nodes met in the batch (room for all)
+    std::span<uint32_t> level_, next_;  // the nodes of the level being expanded, of the next
+    std::span<uint32_t> touched_;       // the nodes met in the batch
     std::vector<Made> above_, made_;  // the expansions that led into the level, those made in it
     std::vector<Level> levels_;
     long long pairs_ = 0;
