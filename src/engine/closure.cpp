@@ -19,6 +19,8 @@
 #include <new>
 #include <optional>
 #include <span>
+#include <tuple>
+#include <utility>
 
 #include "engine/closure.h"
 #include "engine/enginecore.h"
@@ -259,22 +261,33 @@ Graph buildGraph(const TupleStore& db, const Column& pos, uint32_t maxName, Aren
     const size_t temporaries = arena.mark();
 
     // Dense numbers in name order for the sources and targets (src[i], trg[i] of the i-th tuple).
+    // The tuples are counted by source as they are numbered.
     std::span<uint32_t> src = arena.take<uint32_t>(m), trg = arena.take<uint32_t>(m);
-    for (size_t i = 0; i < m; ++i) {
-        src[i] = static_cast<uint32_t>(db.DBSrc[static_cast<size_t>(pos[i])]);
-        trg[i] = static_cast<uint32_t>(db.DBTrg[static_cast<size_t>(pos[i])]);
-    }
+    auto tuple = [&](size_t i) {
+        return std::pair(static_cast<uint32_t>(db.DBSrc[static_cast<size_t>(pos[i])]),
+                         static_cast<uint32_t>(db.DBTrg[static_cast<size_t>(pos[i])]));
+    };
     size_t n = 0;
     if (numberByTable(m, maxName)) {
         std::span<uint32_t> dense = arena.take<uint32_t>(size_t{maxName} + 1, 0);
-        for (size_t i = 0; i < m; ++i) dense[src[i]] = dense[trg[i]] = 1;
+        for (size_t i = 0; i < m; ++i) {
+            const auto [s, t] = tuple(i);
+            src[i] = s, trg[i] = t;
+            dense[s] = dense[t] = 1;
+        }
         for (uint32_t name = 0; name <= maxName; ++name)
             if (dense[name]) {
                 dense[name] = static_cast<uint32_t>(n);
                 names[n++] = static_cast<int>(name);
             }
-        for (size_t i = 0; i < m; ++i) src[i] = dense[src[i]], trg[i] = dense[trg[i]];
+        std::fill_n(g.first.begin(), n + 1, 0);
+        for (size_t i = 0; i < m; ++i) {
+            const uint32_t s = dense[src[i]];
+            src[i] = s, trg[i] = dense[trg[i]];
+            ++g.first[s + 1];
+        }
     } else {
+        for (size_t i = 0; i < m; ++i) std::tie(src[i], trg[i]) = tuple(i);
         // A few names spread over many: sorted, and found by binary search.
         std::span<uint32_t> all = arena.take<uint32_t>(2 * m);
         std::copy(src.begin(), src.end(), all.begin());
@@ -285,15 +298,18 @@ Graph buildGraph(const TupleStore& db, const Column& pos, uint32_t maxName, Aren
         auto find = [&](uint32_t name) {
             return static_cast<uint32_t>(std::lower_bound(all.begin(), all.begin() + static_cast<long>(n), name) - all.begin());
         };
-        for (size_t i = 0; i < m; ++i) src[i] = find(src[i]), trg[i] = find(trg[i]);
+        std::fill_n(g.first.begin(), n + 1, 0);
+        for (size_t i = 0; i < m; ++i) {
+            const uint32_t s = find(src[i]);
+            src[i] = s, trg[i] = find(trg[i]);
+            ++g.first[s + 1];
+        }
     }
     g.names = names.first(n);
     g.first = g.first.first(n + 1);
     g.copies = g.copies.first(n);
 
     // Tuples by source, store order within a source.
-    std::fill(g.first.begin(), g.first.end(), 0);
-    for (size_t i = 0; i < m; ++i) ++g.first[src[i] + 1];
     for (size_t y = 0; y < n; ++y) {
         g.copies[y] = g.first[y + 1];
         g.first[y + 1] += g.first[y];
