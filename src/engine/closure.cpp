@@ -135,6 +135,15 @@ Graph buildGraph(const TupleStore& db, const Column& pos, uint32_t maxName, Aren
                          static_cast<uint32_t>(db.DBTrg[static_cast<size_t>(pos[i])]));
     };
     size_t n = 0;
+    // Every tuple's names replaced by their dense numbers (n known), its source counted.
+    auto numberAll = [&](auto denseOf) {
+        std::fill_n(g.first.begin(), n + 1, 0);
+        for (size_t i = 0; i < m; ++i) {
+            const uint32_t s = denseOf(src[i]);
+            src[i] = s, trg[i] = denseOf(trg[i]);
+            ++g.first[s + 1];
+        }
+    };
     if (numberByTable(m, maxName)) {
         std::span<uint32_t> dense = arena.take<uint32_t>(size_t{maxName} + 1, 0);
         for (size_t i = 0; i < m; ++i) {
@@ -147,12 +156,7 @@ Graph buildGraph(const TupleStore& db, const Column& pos, uint32_t maxName, Aren
                 dense[name] = static_cast<uint32_t>(n);
                 names[n++] = static_cast<int>(name);
             }
-        std::fill_n(g.first.begin(), n + 1, 0);
-        for (size_t i = 0; i < m; ++i) {
-            const uint32_t s = dense[src[i]];
-            src[i] = s, trg[i] = dense[trg[i]];
-            ++g.first[s + 1];
-        }
+        numberAll([&](uint32_t name) { return dense[name]; });
     } else {
         for (size_t i = 0; i < m; ++i) std::tie(src[i], trg[i]) = tuple(i);
         // A few names spread over many: sorted, and found by binary search.
@@ -165,12 +169,7 @@ Graph buildGraph(const TupleStore& db, const Column& pos, uint32_t maxName, Aren
         auto find = [&](uint32_t name) {
             return static_cast<uint32_t>(std::lower_bound(all.begin(), all.begin() + static_cast<long>(n), name) - all.begin());
         };
-        std::fill_n(g.first.begin(), n + 1, 0);
-        for (size_t i = 0; i < m; ++i) {
-            const uint32_t s = find(src[i]);
-            src[i] = s, trg[i] = find(trg[i]);
-            ++g.first[s + 1];
-        }
+        numberAll(find);
     }
     g.names = names.first(n);
     g.first = g.first.first(n + 1);
@@ -657,14 +656,16 @@ long long engine::closure(Core& vx, int R0, int R1, bool dropReflexive, long lon
     // In the searches' place, or the rest of the words' last huge page, or else anew (on
     // huge pages from less than usual when the result's own columns outgrow one).
     arena.backTo(searching);
+    // The words' spare room, when the writing does not take it, is given back before the
+    // result's columns grow.
     std::optional<Arena> more;
-    if (!arena.fits(writing)) {
-        if (units.residentSpare().size() >= writing)
-            more.emplace(units.residentSpare());
-        else
+    if (!arena.fits(writing) && units.residentSpare().size() >= writing) {
+        more.emplace(units.residentSpare());
+    } else {
+        units.discardSpare();
+        if (!arena.fits(writing))
             more.emplace(writing, writing >= kHugeFrom || (writing >= kHugeFrom / 8 && total * 3 * sizeof(int) >= hugepages::kHuge));
     }
-    if (!more || units.residentSpare().size() < writing) units.discardSpare();
     Arena& room2 = more ? *more : arena;
     Run* runs = room2.take<Run>(longest + kAhead, Run{}).data();
     Parent* par = room2.take<Parent>(maxParents + 1).data();  // one more: written in vain
