@@ -14,10 +14,11 @@ void sliceSetFromDB(Core& vx, const Set& s);
 void wsliceSetFromDB(Core& vx, const Set& s);
 
 // Entities reachable from `covering` through the relation and used only from inside the result.
-// Prints the "Make covered set for" banner.
+// Prints the "Make covered set for" banner, unless `option quiet`.
 SetPtr coveredSet(Core& vx, const Set& covering, std::string_view relName);
 
-// Keeps only the first tuple of the relation for every target, printing a line per deletion.
+// Keeps only the first tuple of the relation for every target, printing a line per deletion
+// (none under `option quiet`).
 void relTree(Core& vx, std::string_view rel);
 // Appends the "dominate" relation of the graph reachable from "artificial_node_n0".
 void domination(Core& vx, std::string_view rel);

@@ -5,7 +5,8 @@
 #include "factbase/marks.h"
 
 SetPtr coveredSetIn(Core& vx, const Set& covering, RelGraph& g) {
-    putLabelledList(vx, vx.out, covering, "Make covered set for", true);
+    // The banner announces the work (once per cluster in `cluster`); `option quiet` leaves it out.
+    if (!vx.opt.quiet) putLabelledList(vx, vx.out, covering, "Make covered set for", true);
     g.refresh();
     SetPtr res = sameSet(covering);
     NameMarks inRes(vx.marks);

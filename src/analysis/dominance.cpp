@@ -8,6 +8,7 @@
 
 #include "analysis/analysis.h"
 #include "factbase/core.h"
+#include "factbase/outofmemory.h"
 #include "factbase/sorting.h"
 
 namespace {
@@ -58,11 +59,13 @@ void domination(Core& vx, std::string_view relText) {
     const int rel = vx.names.nameNum(relText);
     const int root = vx.names.nameNum("artificial_node_n0");
     if (!isRelNum(vx, rel)) {
-        vx.out << "Sorry, " << relText << " is not a relation\n";
-        vx.error();
+        vx.fail("Sorry, ", relText, " is not a relation");
         return;
     }
-    vx.out << "point  1\n";
+    // The stage lines and the line per node and pass report the work, not its result:
+    // `option quiet` leaves them out.
+    const bool report = !vx.opt.quiet;
+    if (report) vx.out << "point  1\n";
 
     // Reachability in rounds: each round adds the targets of the tuples leaving the nodes
     // added by the round before, in the store order of those tuples.
@@ -94,20 +97,21 @@ void domination(Core& vx, std::string_view relText) {
     }
     const int n = allNodeSet.size();
 
-    vx.out << "point 2\n";
+    if (report) vx.out << "point 2\n";
     std::unique_ptr<DomSets> dom;
     std::vector<std::vector<int>> predSet;
     try {
         dom = std::make_unique<DomSets>(n);
         predSet.resize(static_cast<size_t>(n) + 1);
     } catch (const std::bad_alloc&) {
-        vx.out << "***Sorry, out of memory [in domination]\n";
-        throw FatalStop{1};
+        // Like any command that runs out of memory: undone at the prompt, the end of a script;
+        // the line says "***Sorry, out of memory [in domination]" and what to try.
+        throw OutOfMemory("the dominance table", false, " [in domination]");
     }
-    for (int k = 1; k <= n; ++k)
-        if (k % 100 == 0) vx.out << k << '\n';
+    if (report)
+        for (int k = 100; k <= n; k += 100) vx.out << k << '\n';
 
-    vx.out << "point 3\n";
+    if (report) vx.out << "point 3\n";
     for (int p : relPositions(vx, rel)) {
         auto t = nodeOf.find(db.DBTrg[p]);
         if (t == nodeOf.end()) continue;
@@ -119,19 +123,19 @@ void domination(Core& vx, std::string_view relText) {
         ps.erase(std::unique(ps.begin(), ps.end()), ps.end());
     }
 
-    vx.out << "point 4\n";
+    if (report) vx.out << "point 4\n";
     std::vector<uint64_t> newDom(DomSets::words(n));
     std::fill(newDom.begin(), newDom.end(), 0);
     setBit(newDom, 1);
     dom->setRow(1, newDom);
 
-    vx.out << "point 5\n";
+    if (report) vx.out << "point 5\n";
     bool changed = true;
     while (changed) {
         changed = false;
         for (int k = 2; k <= n; ++k) {
             checkInterrupt();
-            vx.out << "Dealing with node " << allNodeSet[k - 1] << " -> " << k << '\n';
+            if (report) vx.out << "Dealing with node " << allNodeSet[k - 1] << " -> " << k << '\n';
             const size_t wk = DomSets::words(k);
             bool all = true;  // the intersection of no set yet: every node
             size_t len = 0;   // words of newDom that may hold members; the rest are zero

@@ -11,8 +11,7 @@
 void relTree(Core& vx, std::string_view rel) {
     const int r = vx.names.nameNum(rel);
     if (!isRelNum(vx, r)) {
-        vx.out << "Sorry, " << rel << " is not a relation\n";
-        vx.error();
+        vx.fail("Sorry, ", rel, " is not a relation");
         return;
     }
     TupleStore& db = vx.db;
@@ -38,7 +37,9 @@ void relTree(Core& vx, std::string_view rel) {
     if (groups.empty()) return;
     std::sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.first < b.first; });
     std::vector<char> dead(static_cast<size_t>(db.DBSize - firstDead + 1), 0);
-    // Up to a line per tuple: written through one buffer.
+    // Up to a line per tuple: written through one buffer. They report the work, one line per
+    // deletion, and `option quiet` leaves them out.
+    const bool report = !vx.opt.quiet;
     std::string buf;
     char num[16];
     auto putNum = [&](int x) { buf.append(num, std::to_chars(num, num + sizeof num, x).ptr); };
@@ -46,6 +47,7 @@ void relTree(Core& vx, std::string_view rel) {
         for (size_t k = g.begin + 1; k < g.end; ++k) {
             const int p = idx[k];
             dead[p - firstDead] = 1;
+            if (!report) continue;
             buf.append("Deleting ");
             buf.append(rel);
             buf.push_back(' ');

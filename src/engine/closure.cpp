@@ -539,7 +539,7 @@ struct Passes {
         while (db.DBMax < passes.oldDBSize + passes.resultCount + level.pairs) increaseDB(vx);
         passes.appended(level, t0);
     }
-    throw OutOfMemory("the tuple store");
+    throw OutOfMemory("the tuple store", true);
 }
 
 // Room in the store's columns for a big result at once rather than level by level, in whole

@@ -6,17 +6,23 @@
 #include "engine/engine.h"
 #include "factbase/core.h"
 #include "factbase/limits.h"
+#include "factbase/memoryguard.h"
 #include "factbase/progress.h"
 
 namespace {
+
+// What a tuple of a result costs at its peak: its three columns, and the copy an assignment makes
+// of the temporary before the temporary is deleted.
+constexpr unsigned long long bytesPerResultTuple = 28;
+// Smaller products are not worth reading the kernel's figures for.
+constexpr long long crossProductCheckFrom = 1 << 20;
 
 // Names reached from the members of s through the relation, `from` -> `to` columns.
 SetPtr project(Core& vx, const Set& s, std::string_view rel, bool forward) {
     const int R = vx.names.nameNum(rel);
     SetPtr result = newEmptySet();
     if (!isRelNum(vx, R)) {
-        vx.out << "***Sorry, '" << rel << "' is not a relation\n";
-        vx.error();
+        vx.fail("***Sorry, '", rel, "' is not a relation");
         return result;
     }
     if (s.empty()) return result;
@@ -77,10 +83,21 @@ void assignRelSubtractID(Core& vx, std::string_view R0, std::string_view R1) {
 void addCrossProduct(Core& vx, const Set& left, int relName, const Set& right) {
     const long long product = static_cast<long long>(left.size()) * right.size();
     if (vx.db.DBSize + product > maxTuples) {
-        vx.out << "***Error: cross product of " << product << " tuples is too big for the tuple store\n";
         registerRelation(vx, relName);
-        vx.error();
+        vx.fail("***Error: cross product of ", product, " tuples is too big for the tuple store");
         return;
+    }
+    // Its size is known before the work: one that cannot fit is refused at once rather than
+    // after filling memory (or being killed by the kernel for it).
+    const unsigned long long need = static_cast<unsigned long long>(product) * bytesPerResultTuple;
+    if (product >= crossProductCheckFrom) {
+        const memguard::Room room = memguard::room();
+        if (!memguard::fits(need, room)) {
+            registerRelation(vx, relName);
+            vx.fail("***Sorry, the cross product of ", product, " tuples needs about ", need >> 20, " MB, more than the ",
+                    room.bytes >> 20, " MB left under ", memguard::describe(room), "; try a smaller expression");
+            return;
+        }
     }
     for (int l : left)
         for (int r : right) insertDB(vx, l, relName, r);

@@ -33,8 +33,7 @@ void relMerge(Core& vx, std::string_view op, int R0, int R1, int R2, bool& exces
     const bool compare = op == "==" || op == "=" || op == "~=" || op == "<" || op == "<=" ||
                          op == ">" || op == ">=";
     if (!inter && !diff && !compare) {
-        vx.out << "###ERROR: unknown relation operator '" << op << "'\n";
-        vx.error();
+        vx.fail("###ERROR: unknown relation operator '", op, "'");
         return;
     }
     const std::vector<KeyPos> a = pairsInOrder(vx, R1);

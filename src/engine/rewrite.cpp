@@ -24,8 +24,7 @@ Outcome rewriteName(const Affix& v, std::string_view name, const std::string& q,
 }
 
 void tooLongMessage(Core& vx, const char* what, const std::string& q, std::string_view name) {
-    vx.out << "***Cannot " << what << " '" << q << " to '" << name << "' because string too long\n";
-    vx.error();
+    vx.fail("***Cannot ", what, " '", q, " to '", name, "' because string too long");
 }
 
 // The progress line of a rewritten tuple: its position and its name numbers, not names.
@@ -156,8 +155,7 @@ SetPtr duplicateEntities(Core& vx, const Set& x) {
     for (int e : x) {
         const std::string name = vx.names.numNameStr(e);
         if (name.size() + 4 > static_cast<size_t>(maxNameLength)) {
-            vx.out << "***Cannot duplicate '" << name << "' because string too long\n";
-            vx.error();
+            vx.fail("***Cannot duplicate '", name, "' because string too long");
             continue;
         }
         const int dup = vx.names.nameNum(name + ".dup");

@@ -11,6 +11,7 @@
 #include <span>
 
 #include "factbase/hugepages.h"
+#include "factbase/memoryguard.h"
 
 namespace scratch {
 
@@ -26,6 +27,7 @@ constexpr size_t kDiscardFrom = size_t(512) << 10;
 // A block of at least `bytes` (updated to what was taken), mapped on huge pages or not.
 inline void* mapBlock(size_t& bytes, bool huge) {
     if (!huge) {
+        memguard::reserve(bytes);
         void* p = std::malloc(bytes ? bytes : 1);
         if (!p) throw std::bad_alloc();
         return p;

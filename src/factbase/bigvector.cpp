@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "factbase/hugepages.h"
+#include "factbase/memoryguard.h"
 
 #if defined(__linux__)
 #define VEXA_MAPPED_BLOCKS 1
@@ -24,10 +25,14 @@ constexpr size_t kHugeFrom = kHuge;
 size_t mappedSize(size_t bytes) { return roundUp(bytes, bytes >= kHugeFrom ? kHuge : kPage); }
 
 // A fresh mapping of `bytes` (a mappedSize); huge-page sized ones 2 MB aligned and advised.
-void* map(size_t bytes) { return bytes < kHugeFrom ? hugepages::mapPages(bytes) : hugepages::mapHuge(bytes); }
+// `fresh`: the new memory it brings, when old pages are to be moved in.
+void* map(size_t bytes, size_t fresh = hugepages::kAllFresh) {
+    return bytes < kHugeFrom ? hugepages::mapPages(bytes, fresh) : hugepages::mapHuge(bytes, fresh);
+}
 #endif
 
 void* heapAllocate(size_t bytes) {
+    memguard::reserve(bytes);
     void* p = std::malloc(bytes ? bytes : 1);
     if (!p) throw std::bad_alloc();
     return p;
@@ -77,7 +82,7 @@ void* reallocate(void* p, size_t oldBytes, size_t& bytes, size_t keep) {
             return p;
         }
         // The old pages move to the front of the fresh mapping, page tables and all.
-        void* q = map(bytes);
+        void* q = map(bytes, bytes - oldBytes);
         if (!hugepages::movePages(p, oldBytes, q)) {
             hugepages::unmap(q, bytes);
             throw std::bad_alloc();

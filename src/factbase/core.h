@@ -4,7 +4,9 @@
 #pragma once
 #include <chrono>
 #include <ostream>
+#include <sstream>
 #include <string>
+#include <type_traits>
 
 #include "factbase/marks.h"
 #include "factbase/nametable.h"
@@ -56,11 +58,30 @@ struct Core {
     long long clockMs() const;
     // Seconds elapsed since t0 (from clockMs), fixed notation with one decimal.
     std::string secondsSince(long long t0) const;
+    // Every line that reports a failure goes out through these, so that none is left uncounted
+    // (tests/layers/failures.sh holds src/ to it). fail() streams its parts and ends the line,
+    // then does what error() does. A part may be a callable taking the stream (a list printed in
+    // a loop), and may hold line ends (a failure told in more than one line).
+    template <class... P>
+    void fail(const P&... parts);
+    // A fixed limit hit: the message, the hint that `option nolimits` lifts it, then as fail(),
+    // so the hint is out before a strict stop.
+    template <class... P>
+    void failLimit(const P&... parts);
+    // A limit that ends the run in every mode: the message and the hint, counted, then FatalStop.
+    template <class... P>
+    [[noreturn]] void fatalLimit(const P&... parts);
+
     // The extra line printed where a fixed limit of the language is hit.
     void limitHint();
-    // Called right after an error's message is printed. Under `option strict` it ends the
-    // statement where it stands (StrictStop), so nothing computes on after the error.
+private:
+    // What fail() does after its line: counts the error and, under `option strict`, ends the
+    // statement where it stands (StrictStop), so nothing computes on after the error. Private,
+    // so that no error can be counted without its line, nor a line printed without its count.
     void error();
+
+    template <class... P>
+    void putLine(const P&... parts);
 };
 
 // Thrown by Core::error() under `option strict`; the interpreter stops the script (or, at the
@@ -73,6 +94,48 @@ struct StrictStop {};
 struct FatalStop {
     int status;
 };
+
+// The text of a failure line made now and printed through Core::fail later (the TA scanner
+// prints its messages at the step of the token they came with).
+template <class... P>
+std::string failureText(const P&... parts) {
+    std::ostringstream o;
+    (o << ... << parts);
+    return o.str();
+}
+
+template <class... P>
+void Core::putLine(const P&... parts) {
+    const auto put = [this](const auto& part) {
+        if constexpr (std::is_invocable_v<decltype(part), std::ostream&>)
+            part(out);
+        else
+            out << part;
+    };
+    (put(parts), ...);
+    out << '\n';
+}
+
+template <class... P>
+void Core::fail(const P&... parts) {
+    putLine(parts...);
+    error();
+}
+
+template <class... P>
+void Core::failLimit(const P&... parts) {
+    putLine(parts...);
+    limitHint();
+    error();
+}
+
+template <class... P>
+void Core::fatalLimit(const P&... parts) {
+    putLine(parts...);
+    limitHint();
+    ++errors;
+    throw FatalStop{1};
+}
 
 // Empties the name table, then enters the TA scanner's one-character names, which hold
 // numbers 1 to 5 before any other name; the old table is kept for an interrupt's undo.

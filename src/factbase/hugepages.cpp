@@ -8,17 +8,20 @@
 
 #include <sys/mman.h>
 
+#include "factbase/memoryguard.h"
+
 namespace hugepages {
 
-void* mapPages(size_t bytes) {
+void* mapPages(size_t bytes, size_t fresh) {
+    memguard::reserve(fresh == kAllFresh ? bytes : fresh);
     void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
     return p;
 }
 
-void* mapHuge(size_t bytes) {
+void* mapHuge(size_t bytes, size_t fresh) {
     // Map a huge page more and trim both ends so that the block starts on a huge-page boundary.
-    char* raw = static_cast<char*>(mapPages(bytes + kHuge));
+    char* raw = static_cast<char*>(mapPages(bytes + kHuge, fresh == kAllFresh ? bytes : fresh));
     char* start = reinterpret_cast<char*>(roundUp(reinterpret_cast<uintptr_t>(raw), kHuge));
     if (start > raw) munmap(raw, static_cast<size_t>(start - raw));
     char* end = start + bytes;
@@ -101,6 +104,7 @@ void* allocate(std::size_t n) noexcept {
 }
 
 void* allocateOrThrow(std::size_t n) {
+    memguard::reserve(n);
     if (void* p = allocate(n)) return p;
     throw std::bad_alloc();
 }

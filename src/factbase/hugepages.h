@@ -14,11 +14,14 @@ constexpr size_t kHuge = size_t(2) << 20;
 
 inline size_t roundUp(size_t n, size_t to) { return (n + to - 1) / to * to; }
 
-// A fresh zero-filled mapping of `bytes` (a multiple of kPage). Throws std::bad_alloc.
-void* mapPages(size_t bytes);
+// A fresh zero-filled mapping of `bytes` (a multiple of kPage). Throws std::bad_alloc, also when
+// `fresh` bytes of new memory (all of it, unless pages are to be moved in) would not fit in the
+// memory the process can still get (memguard).
+constexpr size_t kAllFresh = ~size_t(0);
+void* mapPages(size_t bytes, size_t fresh = kAllFresh);
 // A fresh zero-filled mapping of `bytes` (a multiple of kHuge), 2 MB aligned and advised as huge
-// pages: a hint, ignored where the system has none. Throws std::bad_alloc.
-void* mapHuge(size_t bytes);
+// pages: a hint, ignored where the system has none. Throws std::bad_alloc as mapPages does.
+void* mapHuge(size_t bytes, size_t fresh = kAllFresh);
 // Unmaps [p, p + bytes) of a mapping (its tail, say, when a block shrinks).
 void unmap(void* p, size_t bytes);
 // Moves mapping `from` of `bytes` (page tables and all, no copying) over the front of mapping

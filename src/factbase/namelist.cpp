@@ -156,20 +156,15 @@ void sortAndCapNames(Core& vx, std::vector<int>& names, const NameMarks& marks, 
     sortNameNumbers(names, marks, vx.names.nameCount());
     const size_t cap = listCapacity(vx);
     if (names.size() > cap) {
-        vx.out << "***Error: " << overflow << " beyond " << shortListMax << '\n';
-        vx.limitHint();
         names.resize(cap);
-        vx.error();
+        vx.failLimit("***Error: ", overflow, " beyond ", shortListMax);
     }
 }
 
 void listInsertUnique(Core& vx, NameList& list, int name) {
     if (list.contains(name)) return;
     if (static_cast<size_t>(list.size()) + 1 > listCapacity(vx)) {
-        vx.out << "***Sorry, list max size (" << shortListMax << " limits set.  Can't add word '" << name
-               << "'\n";
-        vx.limitHint();
-        throw FatalStop{1};
+        vx.fatalLimit("***Sorry, list max size (", shortListMax, " limits set.  Can't add word '", name, "'");
     }
     list.pushBack(name);
 }

@@ -14,7 +14,7 @@ TupleStore& storeOf(Core& vx) { return vx.db; }
 void increaseDB(Core& vx) {
     TupleStore& db = vx.db;
     // Positions are 32-bit: past that the store cannot grow, as if memory had run out.
-    if (db.DBMax > maxTuples) throw OutOfMemory("the tuple store");
+    if (db.DBMax > maxTuples) throw OutOfMemory("the tuple store", true);
     db.DBMax += DBMaxStep;
     if (!vx.opt.quiet) vx.out << "***Vexa increasing max tuples (DB size) to: " << db.DBMax << '\n';
 }

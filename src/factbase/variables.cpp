@@ -31,9 +31,7 @@ Set& findSetValue(Core& vx, std::string_view name) {
 void makeSetVar(Core& vx, std::string_view name, SetPtr p) {
     auto& t = vx.vars.setVars;
     if (t.size() >= varCapacity(vx, maxSets)) {
-        vx.out << "Sorry, out of room for new set " << name << '\n';
-        vx.limitHint();
-        vx.error();
+        vx.failLimit("Sorry, out of room for new set ", name);
         return;  // p is released here
     }
     t.append(SetVar{std::string(name), std::move(p)});
@@ -63,9 +61,7 @@ const std::string& findSTRINGValue(const Core& vx, std::string_view name) {
 void makeSTRINGVar(Core& vx, std::string_view name, std::string_view value) {
     auto& t = vx.vars.STRINGVars;
     if (t.size() >= varCapacity(vx, maxSTRINGs)) {
-        vx.out << "Sorry, out of room for new string variable " << name << '\n';
-        vx.limitHint();
-        vx.error();
+        vx.failLimit("Sorry, out of room for new string variable ", name);
         return;
     }
     t.append(STRINGVar{std::string(name), std::string(value)});
@@ -85,8 +81,7 @@ void assignSTRINGVar(Core& vx, std::string_view name, std::string_view value) {
 void deleteSTRINGVar(Core& vx, std::string_view name) {
     const int i = findSTRINGVar(vx, name);
     if (!i) {
-        vx.out << "***Error in Vexa in deleteSTRINGVar: " << name << '\n';
-        vx.error();
+        vx.fail("***Error in Vexa in deleteSTRINGVar: ", name);
         return;
     }
     vx.vars.STRINGVars.removeAt(i);

@@ -72,21 +72,19 @@ Looks looksAt(const char* p, size_t n) {
 
 std::string binaryRefusal(const std::string& fileName, Looks what) {
     if (what == Looks::Dump)
-        return "***Error: File '" + fileName + "' is a dump written by writedb; read it with readdb\n";
-    return "***Error: File '" + fileName + "' looks binary (NUL bytes), not text; nothing was read\n";
+        return failureText("***Error: File '", fileName, "' is a dump written by writedb; read it with readdb");
+    return failureText("***Error: File '", fileName, "' looks binary (NUL bytes), not text; nothing was read");
 }
 
 void refuseBinary(Core& vx, const std::string& fileName, Looks what) {
-    vx.out << binaryRefusal(fileName, what);
-    vx.error();
+    vx.fail(binaryRefusal(fileName, what));
 }
 
 bool startTextInput(Core& vx, std::ifstream& f, BlockReader& r, const std::string& fileName) {
     r.refill();
     if (r.failed()) {
         closeFile(vx, f, fileName);
-        vx.out << "***Error: Could not read file '" << fileName << "'\n";
-        vx.error();
+        vx.fail("***Error: Could not read file '", fileName, "'");
         return false;
     }
     if (const Looks looks = looksAt(r.p, static_cast<size_t>(r.e - r.p)); looks != Looks::Text) {
@@ -98,8 +96,7 @@ bool startTextInput(Core& vx, std::ifstream& f, BlockReader& r, const std::strin
 }
 
 void reportReadFailure(Core& vx, const std::string& fileName) {
-    vx.out << "***Error: Could not read all of file '" << fileName << "'; nothing was loaded\n";
-    vx.error();
+    vx.fail("***Error: Could not read all of file '", fileName, "'; nothing was loaded");
 }
 
 bool closeLoad(Core& vx, std::ifstream& f, const BlockReader& r, const std::string& fileName,

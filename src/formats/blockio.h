@@ -25,6 +25,7 @@ enum class Looks { Text, Binary, Dump };
 Looks looksAt(const char* p, size_t n);
 // Refuses a binary input of a text reader with one line naming the file and what it is.
 void refuseBinary(Core& vx, const std::string& fileName, Looks what);
+// That line's text, without its line end, for a reader that prints it through Core::fail later.
 std::string binaryRefusal(const std::string& fileName, Looks what);
 // The one line of a load whose file could not be read to its end; nothing was loaded.
 void reportReadFailure(Core& vx, const std::string& fileName);

@@ -145,20 +145,20 @@ private:
 };
 
 void reportFault(Core& vx, const Record& rec, const std::string& fileName) {
-    vx.out << "***Error: ";
+    std::string what;
     long at = rec.faultLine;
     switch (rec.fault) {
     case Fault::Columns:
-        vx.out << rec.fields << (rec.fields == 1 ? " column" : " columns") << " instead of 2";
+        what = std::to_string(rec.fields) + (rec.fields == 1 ? " column" : " columns") + " instead of 2";
         at = rec.line;
         break;
-    case Fault::Unclosed: vx.out << "Quoted field not closed"; break;
-    case Fault::AfterQuote: vx.out << "Text after the closing quote of a field"; break;
-    case Fault::NulByte: vx.out << "Character with code 0 in a name"; break;
-    case Fault::TooLong: vx.out << "Name longer than " << maxNameLength; break;
+    case Fault::Unclosed: what = "Quoted field not closed"; break;
+    case Fault::AfterQuote: what = "Text after the closing quote of a field"; break;
+    case Fault::NulByte: what = "Character with code 0 in a name"; break;
+    case Fault::TooLong: what = "Name longer than " + std::to_string(maxNameLength); break;
     case Fault::None: break;
     }
-    vx.out << " in file '" << fileName << "', line " << at << "; nothing was loaded\n";
+    vx.fail("***Error: ", what, " in file '", fileName, "', line ", at, "; nothing was loaded");
 }
 
 }  // namespace

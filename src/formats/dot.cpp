@@ -243,20 +243,31 @@ void putdot(Core& vx, const PictureRequest& request) {
     const GraphvizVia via = graphvizVia();
     if (tooBig || via == GraphvizVia::Missing) {
         const std::string dotFile = dotFileBeside(request.fileName);
-        if (tooBig)
+        const auto writeInstead = [&] {
+            if (writePictureFile(vx, dotFile, text)) reportPictureWritten(vx, p, dotFile);
+            reportContainment(vx, p);
+        };
+        if (tooBig) {
             hintLifting(vx, p, "putdot");
-        else
-            vx.out << "***Sorry, no Graphviz to draw " << request.fileName << " (" << graphvizPackages
-                   << "); writing the DOT text to " << dotFile << " instead\n";
-        if (writePictureFile(vx, dotFile, text)) reportPictureWritten(vx, p, dotFile);
-        reportContainment(vx, p);
+        } else {
+            // The file asked for is not drawn: a failure, but the DOT text is written as its line
+            // says before a strict stop.
+            try {
+                vx.fail("***Sorry, no Graphviz to draw ", request.fileName, " (", graphvizPackages,
+                        "); writing the DOT text to ", dotFile, " instead");
+            } catch (const StrictStop&) {
+                writeInstead();
+                throw;
+            }
+        }
+        writeInstead();
         return;
     }
     const Rendering r = renderDot(text, ext, via);
     checkInterrupt();  // Ctrl-C during the library's layout cancels the command once it is done
     if (!r.ok) {
         std::string first = r.messages.substr(0, r.messages.find('\n'));
-        vx.out << "***Sorry, Graphviz could not draw " << request.fileName << ": " << first << '\n';
+        vx.fail("***Sorry, Graphviz could not draw ", request.fileName, ": ", first);
         return;
     }
     if (writePictureFile(vx, request.fileName, r.bytes)) reportPictureWritten(vx, p, request.fileName);

@@ -52,42 +52,42 @@ struct Dump {
     std::string readTuplesTime, readNamesTime;
 };
 
-// Reads and checks the dump. Prints the refusal and returns false on any fault.
+// Reads and checks the dump. Reports the refusal (a failure) and returns false on any fault.
 bool loadDump(Core& vx, std::ifstream& in, const std::string& fileName, Dump& d) {
     in.seekg(0, std::ios::end);
     const long long length = static_cast<long long>(in.tellg());
     in.seekg(0, std::ios::beg);
     if (length < 0 || !in) {
-        vx.out << "***In readdb, cannot read file '" << fileName << "'\n";
+        vx.fail("***In readdb, cannot read file '", fileName, "'");
         return false;
     }
     char mark[4] = {0, 0, 0, 0};
     in.read(mark, 4);
     const size_t got = static_cast<size_t>(in.gcount());
     if (got < 4 || std::memcmp(mark, headerMark, 4) != 0) {
-        vx.out << "***In readdb, wrong header (1): '" << markText(mark, got) << "'\n";
+        vx.fail("***In readdb, wrong header (1): '", markText(mark, got), "'");
         return false;
     }
     int32_t head[3];
     if (!readExact(in, head, sizeof head)) {
-        vx.out << "***In readdb, bad sizes: file '" << fileName << "' ends inside its header\n";
+        vx.fail("***In readdb, bad sizes: file '", fileName, "' ends inside its header");
         return false;
     }
     const int32_t code = head[0];
     d.n = head[1];
     d.m = head[2];
     if (d.n < 0 || d.m < 0) {
-        vx.out << "***In readdb, bad sizes\n";
+        vx.fail("***In readdb, bad sizes");
         return false;
     }
     if (code != compressedCode) {
-        vx.out << "***In readdb, wrong code: " << code << '\n';
+        vx.fail("***In readdb, wrong code: ", code);
         return false;
     }
     const long long need = 24 + 12LL * d.n + static_cast<long long>(dumpNameRecord) * d.m;
     if (length != need) {
-        vx.out << "***In readdb, bad sizes: " << d.n << " tuples and " << d.m << " names need " << need
-               << " bytes, but file '" << fileName << "' holds " << length << " bytes\n";
+        vx.fail("***In readdb, bad sizes: ", d.n, " tuples and ", d.m, " names need ", need, " bytes, but file '",
+                fileName, "' holds ", length, " bytes");
         return false;
     }
     // The sizes now agree with the file's length, so allocating from them is safe. The
@@ -100,7 +100,7 @@ bool loadDump(Core& vx, std::ifstream& in, const std::string& fileName, Dump& d)
         for (int32_t done = 0; done < d.n;) {
             const int32_t k = std::min<int32_t>(d.n - done, chunk);
             if (!readExact(in, col->data() + 1 + done, static_cast<size_t>(k) * sizeof(int32_t))) {
-                vx.out << "***In readdb, cannot read file '" << fileName << "'\n";
+                vx.fail("***In readdb, cannot read file '", fileName, "'");
                 return false;
             }
             done += k;
@@ -108,15 +108,14 @@ bool loadDump(Core& vx, std::ifstream& in, const std::string& fileName, Dump& d)
     }
     d.readTuplesTime = vx.secondsSince(t0);
     if (!readExact(in, mark, 4) || std::memcmp(mark, headerMark, 4) != 0) {
-        vx.out << "***In readdb, wrong header (2): '" << markText(mark, 4) << "'\n";
+        vx.fail("***In readdb, wrong header (2): '", markText(mark, 4), "'");
         return false;
     }
     for (const auto* col : {&d.rel, &d.src, &d.trg}) {
         for (int32_t i = 1; i <= d.n; ++i) {
             const int v = (*col)[i];
             if (v < 1 || v > d.m) {
-                vx.out << "***In readdb, name number " << v << " of tuple " << i << " lies outside 1.." << d.m
-                       << '\n';
+                vx.fail("***In readdb, name number ", v, " of tuple ", i, " lies outside 1..", d.m);
                 return false;
             }
         }
@@ -127,7 +126,7 @@ bool loadDump(Core& vx, std::ifstream& in, const std::string& fileName, Dump& d)
     for (int32_t first = 0; first < d.m; first += recordsPerBlock) {
         const int32_t count = std::min<int32_t>(recordsPerBlock, d.m - first);
         if (!readExact(in, records.data(), static_cast<size_t>(count) * dumpNameRecord)) {
-            vx.out << "***In readdb, cannot read file '" << fileName << "'\n";
+            vx.fail("***In readdb, cannot read file '", fileName, "'");
             return false;
         }
         const char* rec = records.data();
@@ -139,7 +138,7 @@ bool loadDump(Core& vx, std::ifstream& in, const std::string& fileName, Dump& d)
     }
     d.readNamesTime = vx.secondsSince(t0);
     if (!readExact(in, mark, 4) || std::memcmp(mark, headerMark, 4) != 0) {
-        vx.out << "***In readdb, wrong header (3): '" << markText(mark, 4) << "'\n";
+        vx.fail("***In readdb, wrong header (3): '", markText(mark, 4), "'");
         return false;
     }
     return true;
@@ -153,9 +152,8 @@ void writedb(Core& vx, const std::string& fileName) {
     // with a name cut short.
     for (int k = 1; k <= vx.names.nameCount(); ++k) {
         if (vx.names.numName(k).size() > static_cast<size_t>(dumpNameRecord)) {
-            vx.out << "***Error: Name number " << k << " is longer than " << dumpNameRecord
-                   << " characters; no dump written to '" << fileName << "'\n";
-            vx.error();
+            vx.fail("***Error: Name number ", k, " is longer than ", dumpNameRecord,
+                    " characters; no dump written to '", fileName, "'");
             return;
         }
     }
@@ -189,10 +187,7 @@ void readdb(Core& vx, const std::string& fileName) {
     Dump d;
     const bool sound = loadDump(vx, *f, fileName, d);
     closeFile(vx, *f, fileName);
-    if (!sound) {
-        vx.error();
-        return;
-    }
+    if (!sound) return;
 
     clearSetVars(vx);
     clearSTRINGVars(vx);

@@ -123,8 +123,7 @@ std::unique_ptr<Stream> openIn(Core& vx, std::unique_ptr<Stream> f, const std::s
                                std::ios::openmode how) {
     f->open(fileName, how);
     if (!f->is_open()) {
-        vx.out << "*** Open '" << mode << "' fails for '" << fileName << "'\n";
-        vx.error();
+        vx.fail("*** Open '", mode, "' fails for '", fileName, "'");
         return nullptr;
     }
     vx.files.lastFileName = fileName;
@@ -187,7 +186,7 @@ bool closeFile(Core& vx, std::ofstream& f, const std::string& fileName) {
     ok = ok && !f.fail();
     if (auto* r = dynamic_cast<ReplacingFile*>(&f)) ok = r->commit(ok);
     if (auto* a = dynamic_cast<AppendingFile*>(&f); a && !ok && !a->cutBack())
-        vx.out << "***Error: Could not cut file '" << fileName << "' back to its old length\n";
+        vx.fail("***Error: Could not cut file '", fileName, "' back to its old length");
     return ok;
 }
 
@@ -196,6 +195,6 @@ std::unique_ptr<std::ofstream> openOutput(Core& vx, const std::string& fileName,
     if (!kind.empty()) vx.out << ' ' << kind;
     vx.out << ": " << fileName << '\n';
     auto f = openForPut(vx, fileName);
-    if (!f) vx.out << "Sorry, can't output file " << fileName << '\n';
+    if (!f) vx.fail("Sorry, can't output file ", fileName);
     return f;
 }

@@ -11,8 +11,7 @@
 #include "factbase/limits.h"
 
 void reportWriteFailure(Core& vx, const std::string& fileName) {
-    vx.out << "***Error: Could not write file '" << fileName << "'\n";
-    vx.error();
+    vx.fail("***Error: Could not write file '", fileName, "'");
 }
 
 ListRead fileToList(Core& vx, const std::string& fileName, std::vector<int>& words, size_t capacity) {
@@ -57,9 +56,7 @@ ListRead fileToList(Core& vx, const std::string& fileName, std::vector<int>& wor
         else if (line.find('\0') != std::string::npos)
             fault = "Character with code 0 in a name";
         if (!fault.empty()) {
-            vx.out << "***Error: " << fault << " in file '" << fileName << "', line " << lineNo
-                   << "; ignoring this line\n";
-            vx.error();
+            vx.fail("***Error: ", fault, " in file '", fileName, "', line ", lineNo, "; ignoring this line");
             continue;
         }
         words.push_back(vx.names.nameNum(line));
@@ -70,10 +67,8 @@ ListRead fileToList(Core& vx, const std::string& fileName, std::vector<int>& wor
     }
     checkpoint.keep();
     if (overflow) {
-        vx.out << "***Warning: File '" << fileName << "' has more than " << capacity
-               << " lines; keeping the first " << capacity << '\n';
-        vx.limitHint();
-        vx.error();
+        vx.failLimit("***Warning: File '", fileName, "' has more than ", capacity, " lines; keeping the first ",
+                     capacity);
     }
     return ListRead::Ok;
 }

@@ -196,15 +196,14 @@ private:
 };
 
 void reportFault(Core& vx, Fault f, const std::string& escape, const std::string& fileName, long line) {
-    vx.out << "***Error: ";
+    std::string what;
     switch (f) {
-    case Fault::Unclosed: vx.out << "Quoted name not closed on its line"; break;
-    case Fault::NulByte: vx.out << "Character with code 0 in a name"; break;
-    case Fault::UnknownEscape: vx.out << "Unknown escape '" << escape << "' in a quoted name"; break;
+    case Fault::Unclosed: what = "Quoted name not closed on its line"; break;
+    case Fault::NulByte: what = "Character with code 0 in a name"; break;
+    case Fault::UnknownEscape: what = "Unknown escape '" + escape + "' in a quoted name"; break;
     case Fault::None: break;
     }
-    vx.out << " in file '" << fileName << "', line " << line << "\n    Ignoring this tuple\n";
-    vx.error();
+    vx.fail("***Error: ", what, " in file '", fileName, "', line ", line, "\n    Ignoring this tuple");
 }
 
 // Sizes the columns once for the tuples a file is likely to hold, judged from its first
@@ -399,9 +398,8 @@ void internBatch(Core& vx, TripleBatch& b, InternCache& cache, long& count) {
             cache.prefetchText(b.text(b.toks[j]), b.toks[j].h);
         const auto &r = b.toks[i], &s = b.toks[i + 1], &t = b.toks[i + 2];
         if (r.len > maxLen || s.len > maxLen || t.len > maxLen) {
-            vx.out << "*** ERROR: Name longer than " << maxNameLength << " in this tuple: \n"
-                   << b.text(r) << ' ' << b.text(s) << ' ' << b.text(t) << "\n    Ignoring this tuple\n";
-            vx.error();
+            vx.fail("*** ERROR: Name longer than ", maxNameLength, " in this tuple: \n", b.text(r), ' ', b.text(s), ' ',
+                    b.text(t), "\n    Ignoring this tuple");
             continue;
         }
         ++count;
@@ -496,10 +494,7 @@ void getdb(Core& vx, const std::string& fileName, bool gettingDB) {
         if (stop == Stop::Fault) {
             reportFault(vx, batch.fault, batch.escape, fileName, batch.faultLine);
         } else if (stop == Stop::UnexpectedEof) {
-            if (!r.failed()) {  // else the read failure says it
-                vx.out << "***Unexpected EOF\n";
-                vx.error();
-            }
+            if (!r.failed()) vx.fail("***Unexpected EOF");  // else the read failure says it
             break;
         } else if (stop == Stop::Eof) {
             break;
@@ -565,7 +560,7 @@ void relToFile(Core& vx, std::string_view relWord, const std::string& fileName, 
     const int rel = vx.names.nameNum(relWord);
     // A misspelt relation must not empty a good file: replacing refuses, appending adds nothing.
     if (!append && !isRelNum(vx, rel)) {
-        vx.out << "***Sorry, " << relWord << " is not a relation in 'relToFile'\n";
+        vx.fail("***Sorry, ", relWord, " is not a relation in 'relToFile'");
         return;
     }
     auto f = append ? openForAppend(vx, fileName) : openForPut(vx, fileName);

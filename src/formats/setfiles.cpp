@@ -21,8 +21,7 @@ void getset(Core& vx, std::string_view setName, const SetFilePath& where) {
 
 void putset(Core& vx, std::string_view setName, const SetFilePath& where) {
     if (!isSetVar(vx, setName)) {
-        vx.out << "***Sorry, " << setName << " is not a set in 'putset'\n";
-        vx.error();
+        vx.fail("***Sorry, ", setName, " is not a set in 'putset'");
         return;
     }
     const Set& s = findSetValue(vx, setName);

@@ -1,4 +1,4 @@
-// Built-in commands: listings, clearing, random data, scripts, put, relname, sample and the
+// Built-in commands: listings, clearing, random data, scripts, put, say, relname, sample and the
 // printing of lone variables and literals.
 #include <cstdio>
 #include <random>
@@ -58,16 +58,13 @@ bool cmdRanddb(Session& vx, LoopCtx& c) {
     for (int i = 0; i < 3; ++i) {
         v[i] = decimalWord(w[i + 1]);
         if (v[i] < 0) {
-            vx.out << "***Error: randdb needs three decimal numbers up to " << INT32_MAX << ", not '" << w[i + 1]
-                   << "'\n";
-            vx.error();
+            vx.fail("***Error: randdb needs three decimal numbers up to ", INT32_MAX, ", not '", w[i + 1], "'");
             return true;
         }
     }
     const long long t = v[0], r = v[1], o = v[2];
     if (t > 0 && (r == 0 || o == 0)) {
-        vx.out << "***Error: randdb needs at least one relation and one operand\n";
-        vx.error();
+        vx.fail("***Error: randdb needs at least one relation and one operand");
         return true;
     }
     vx.out << "Generate " << w[1] << " tuples, " << w[2] << " relations, " << w[3]
@@ -87,7 +84,12 @@ bool cmdRanddb(Session& vx, LoopCtx& c) {
 }
 
 bool cmdDelrel(Session& vx, LoopCtx& c) {
-    deleteRelation(vx, c.words[1]);
+    const std::string& word = c.words[1];
+    if (!isRel(vx, word)) {
+        vx.fail("***Sorry, ", word, " is not a relation in 'delrel'");
+        return true;
+    }
+    deleteRelation(vx, word);
     return true;
 }
 
@@ -131,16 +133,13 @@ bool cmdExec(Session& vx, LoopCtx& c) {
     Params params(c.words.begin() + 2, c.words.end());
     const Ending e = execVexaFile(vx, file, params);
     if (e == Ending::Quit) c.ending = Ending::Quit;
-    if (scriptEndIsError(e)) vx.error();
     return true;
 }
 
 bool cmdForScript(Session& vx, LoopCtx& c) {
     const auto& w = c.words;
     if (w.size() == 3) {
-        vx.out << "***Error: 'for' over a set needs a script: for " << w[1] << ' ' << w[2]
-               << " file [parameters]\n";
-        vx.error();
+        vx.fail("***Error: 'for' over a set needs a script: for ", w[1], ' ', w[2], " file [parameters]");
         return true;
     }
     const SetPtr copy = sameSet(findSetValue(vx, w[1]));
@@ -150,7 +149,6 @@ bool cmdForScript(Session& vx, LoopCtx& c) {
         params.push_back(vx.names.numNameStr(e));
         params.insert(params.end(), w.begin() + 4, w.end());
         const Ending ended = execVexaFile(vx, file, params);
-        if (scriptEndIsError(ended)) vx.error();
         if (ended == Ending::Quit) {
             c.ending = Ending::Quit;
             break;
@@ -161,6 +159,23 @@ bool cmdForScript(Session& vx, LoopCtx& c) {
 
 bool cmdPut(Session& vx, LoopCtx& c) {
     for (size_t i = 1; i < c.words.size(); ++i) vx.out << c.words[i] << ' ';
+    vx.out << '\n';
+    return true;
+}
+
+// say: a message for people. `put` shows the words as scanned; here a quoted word loses its
+// quotes and a string variable gives its value, so a script can report what it computed.
+bool cmdSay(Session& vx, LoopCtx& c) {
+    for (size_t i = 1; i < c.words.size(); ++i) {
+        const std::string& w = c.words[i];
+        if (i > 1) vx.out << ' ';
+        if (isSTRINGLiteral(w))
+            vx.out << unquote(w);
+        else if (isSTRINGVar(vx, w))
+            vx.out << findSTRINGValue(vx, w);
+        else
+            vx.out << w;
+    }
     vx.out << '\n';
     return true;
 }
@@ -198,22 +213,18 @@ bool cmdSample(Session& vx, LoopCtx& c) {
     const auto& w = c.words;
     long long b = 1, k = 10;
     if (w.size() >= 3 && (b = decimalWord(w[2])) < 0) {
-        vx.out << "***Error: sample needs a decimal start position, not '" << w[2] << "'\n";
-        vx.error();
+        vx.fail("***Error: sample needs a decimal start position, not '", w[2], "'");
         return true;
     }
     if (w.size() >= 4 && (k = decimalWord(w[3])) < 0) {
-        vx.out << "***Error: sample needs a decimal sample size, not '" << w[3] << "'\n";
-        vx.error();
+        vx.fail("***Error: sample needs a decimal sample size, not '", w[3], "'");
         return true;
     }
     if (isRel(vx, w[1]))
         putRelSample(vx, w[1], static_cast<int>(b), static_cast<int>(k));
     else if (isSetVar(vx, w[1]))
         putSetVarSample(vx, w[1], b, k);
-    else {
-        vx.out << "***Syntax error\n";
-        vx.error();
-    }
+    else
+        vx.fail("***Syntax error");
     return true;
 }

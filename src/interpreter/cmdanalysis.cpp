@@ -18,8 +18,7 @@ void addset(Session& vx, const Words& w) {
 
 bool setIsEmpty(Session& vx, const Set& s, const std::string& word, const char* command, const char* role) {
     if (!s.empty()) return false;
-    vx.out << "***Error: " << command << " needs " << role << ": the set '" << word << "' is empty\n";
-    vx.error();
+    vx.fail("***Error: ", command, " needs ", role, ": the set '", word, "' is empty");
     return true;
 }
 

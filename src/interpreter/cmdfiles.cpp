@@ -72,8 +72,7 @@ bool cmdPutset(Session& vx, LoopCtx& c) {
 }
 
 bool cmdSetToFile(Session& vx, LoopCtx&) {
-    vx.out << "***Error: Please replace 'setToFile' by 'putset'\n";
-    vx.error();
+    vx.fail("***Error: Please replace 'setToFile' by 'putset'");
     return true;
 }
 
@@ -132,7 +131,7 @@ bool relationsOf(Session& vx, const Words& w, size_t from, const char* command, 
     for (size_t k = from; k < w.size(); ++k) {
         const int r = vx.names.find(w[k]);
         if (r == 0 || !isRelNum(vx, r)) {
-            vx.out << "***Sorry, " << w[k] << " is not a relation in '" << command << "'\n";
+            vx.fail("***Sorry, ", w[k], " is not a relation in '", command, "'");
             return false;
         }
         rels.push_back(r);
@@ -189,13 +188,13 @@ bool pictureRequest(Session& vx, const Words& w, PictureRequest& request) {
         relEnd = end - 2;
     }
     if (relEnd < 3) {
-        vx.out << "***Error: Usage: " << command << " F R1 [R2 ...] [in C] [force]\n";
+        vx.fail("***Error: Usage: ", command, " F R1 [R2 ...] [in C] [force]");
         return false;
     }
     request.fileName = evalSTRING(vx, w[1]);
     const auto relation = [&](const std::string& word, int& rel) {
         if (!isRel(vx, word)) {
-            vx.out << "***Sorry, " << word << " is not a relation in '" << command << "'\n";
+            vx.fail("***Sorry, ", word, " is not a relation in '", command, "'");
             return false;
         }
         rel = vx.names.nameNum(word);

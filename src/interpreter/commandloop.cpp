@@ -122,6 +122,13 @@ const Entry dispatchTable[] = {
      cmdForScript, {Ending::Quit}},
     {8, isRewriteCommand, cmdRewrite, {}},
     {9, [](Session&, const Words& w) { return is(w, 1, "put"); }, cmdPut, {}},
+    // say takes only lines the expression statement refuses: `say` alone still prints what it
+    // names, `say := x` assigns and `say + x`, `say o R` stay expressions over a relation say.
+    {32,
+     [](Session&, const Words& w) {
+         return is(w, 1, "say") && n(w) >= 2 && w[1] != ":=" && !continuesExpression(w[1]);
+     },
+     cmdSay, {}},
     {10, isHelpCommand, cmdHelp, {}},
     {11, [](Session& vx, const Words& w) { return n(w) == 1 && isRel(vx, w[0]); }, cmdPrintRelation, {}},
     {12, [](Session& vx, const Words& w) { return n(w) == 1 && isSetVar(vx, w[0]); }, cmdPrintSet, {}},
@@ -166,18 +173,17 @@ bool quitStatus(Session& vx, const std::string& word) {
     if (word.empty() || word.find_first_not_of("0123456789") != std::string::npos) return false;
     const size_t digits = word.size() - std::min(word.find_first_not_of('0'), word.size());
     if (digits > 3 || std::stoi(word) > 255) {
-        vx.out << "***Error: quit takes an exit status from 0 to 255, not " << word << '\n';
         vx.exitStatus = 1;
-        vx.error();
+        vx.fail("***Error: quit takes an exit status from 0 to 255, not ", word);
         return true;
     }
     vx.exitStatus = std::stoi(word);
     return true;
 }
 
-// A line over the command-line limits (its message printed) runs not at all. An if, loop or
-// for that it would have opened is skipped to its end, so that the statement's body does not
-// run as lines of their own.
+// A line over the command-line limits (its message printed and counted) runs not at all. An
+// if, loop or for that it would have opened is skipped to its end, so that the statement's
+// body does not run as lines of their own; only then does `option strict` stop, at this line.
 void refuseLine(Session& vx, LoopCtx& c) {
     const Session::LineRecord at = vx.lastLine;
     const Words& w = c.words;
@@ -195,7 +201,7 @@ void refuseLine(Session& vx, LoopCtx& c) {
     }
     c.words.clear();
     vx.lastLine = at;
-    vx.error();
+    raiseOwedStop(vx);
 }
 
 // The first words of a line that is refused for its length, without the scanner's messages:
@@ -242,9 +248,8 @@ bool terminatingLine(Session& vx, const Words& w, LoopEnd& ending) {
         } else if (w[1] == "when") {
             ending = Ending::ExitWhen;
         } else {
-            vx.out << "***Syntax error in: exit " << w[1] << " ...\n";
-            vx.error();
             ending = Ending::Exit;
+            vx.fail("***Syntax error in: exit ", w[1], " ...");
         }
         return true;
     }
@@ -261,12 +266,7 @@ void dispatchLine(Session& vx, LoopCtx& ctx) {
     for (const Entry& e : dispatchTable) {
         if (!e.match(vx, ctx.words)) continue;
         const bool handled = e.action(vx, ctx);
-        if (!handled) {
-            vx.out << "***Sorry, bad command: ";
-            for (const auto& w : ctx.words) vx.out << w << ' ';
-            vx.out << '\n';
-            vx.error();
-        }
+        if (!handled) vx.fail("***Sorry, bad command: ", eachWordAndBlank(ctx.words));
         for (const Ending r : e.leaveOn)
             if (r != Ending::None && ctx.ending.kind == r) ctx.leave = true;
         return;
@@ -286,6 +286,7 @@ LoopEnd commandLoop(Session& vx, int commandFileNo, Params& params, Words& words
         }
         const int firstLineNo = commandFileNo != interactiveStream ? fileMgrTell(vx, commandFileNo) : 0;
         bool refused = false;
+        vx.stopOwed = false;  // a stop owed by a line that another stop unwound is past
         if (!collectCommandLine(vx, commandFileNo, line, &refused)) {
             words.clear();
             return Ending::EndOfInput;
@@ -312,9 +313,10 @@ LoopEnd commandLoop(Session& vx, int commandFileNo, Params& params, Words& words
         if (!words.empty()) {
             if (terminatingLine(vx, words, ending)) return ending;
             vx.commandStart = &t0;
-            if (commandFileNo == interactiveStream && (vx.lineEditor || vx.opt.strict) && !vx.undo.armed) {
-                // A command typed at a terminal: Ctrl-C undoes it and returns to the prompt.
-                // Under `option strict` an error undoes it as well.
+            if (commandFileNo == interactiveStream && !vx.undo.armed) {
+                // A command typed at the prompt: Ctrl-C (at a terminal) undoes it and returns to
+                // the prompt, and so does running out of memory. Under `option strict` an error
+                // undoes it as well.
                 if (!runInterruptible(vx, [&] { dispatchLine(vx, ctx); })) continue;
             } else {
                 dispatchLine(vx, ctx);
@@ -368,8 +370,7 @@ bool cmdOption(Session& vx, LoopCtx& c) {
             return true;
         }
     }
-    vx.out << "***Undefined option: " << w << '\n';
-    vx.error();
+    vx.fail("***Undefined option: ", w);
     return true;
 }
 
@@ -406,7 +407,8 @@ void putUsage(Session& vx) {
               "running command and undoes it.\n"
               "Exit status: 0; N after 'quit N'; 1 when the script cannot be opened, when\n"
               "'option strict' stopped a statement, or when a fatal limit or lack of memory\n"
-              "stops the run; 2 for more than 9 parameters; 130, 143 or 129 when SIGINT,\n"
+              "stops a script (at the prompt the command is undone and the session goes on);\n"
+              "2 for more than 9 parameters; 130, 143 or 129 when SIGINT,\n"
               "SIGTERM or SIGHUP stops a script run.\n"
               "The manual page is vexa(1); the reference of the command language is README.md\n"
               "and docs/reference-*.md, in the sources or installed in share/doc/vexa.\n";
@@ -415,8 +417,10 @@ void putUsage(Session& vx) {
 int runSession(Session& vx, int argc, char** argv) {
     const int noArgs = argc - 1;
     if (noArgs > maxScriptParams + 1) {
-        vx.out << "***Error: Vexa takes a script and at most " << maxScriptParams << " parameters; " << noArgs - 1
-               << " parameters given\n";
+        // The session never starts, so strict has nothing to stop: status 2 in every mode.
+        vx.opt.strict = false;
+        vx.fail("***Error: Vexa takes a script and at most ", maxScriptParams, " parameters; ", noArgs - 1,
+                " parameters given");
         vx.out.flush();
         return 2;
     }
@@ -460,12 +464,15 @@ int runSession(Session& vx, int argc, char** argv) {
         // A nightly job must be able to tell that its script never ran.
         runUntilStopped(vx, false, [&] {
             try {
-                const Ending e = execVexaFile(vx, fileName, params);
-                if (e == Ending::NotOpened)
-                    vx.exitStatus = 1;
-                else if (scriptEndIsError(e))
-                    vx.error();
+                if (execVexaFile(vx, fileName, params) == Ending::NotOpened) vx.exitStatus = 1;
             } catch (const StrictStop&) {
+                reportStrictStop(vx);
+            } catch (const std::bad_alloc& e) {
+                // The statement's memory is back by now; the run stops at its line.
+                reportOutOfMemory(vx, e, false);
+                reportStrictStop(vx);
+            } catch (const std::length_error& e) {
+                reportOutOfMemory(vx, e, false);
                 reportStrictStop(vx);
             }
         });
@@ -500,12 +507,10 @@ int runMain(Session& vx, int argc, char** argv) {
         return runSession(vx, argc, argv);
     } catch (const FatalStop& stop) {
         status = stop.status;
-    } catch (const OutOfMemory& e) {
-        vx.out << "***Sorry, out of memory growing " << e.grown << '\n';
-    } catch (const std::bad_alloc&) {
-        vx.out << "***Sorry, out of memory\n";
-    } catch (const std::length_error&) {
-        vx.out << "***Sorry, out of memory\n";
+    } catch (const std::bad_alloc& e) {
+        reportOutOfMemory(vx, e, false);
+    } catch (const std::length_error& e) {
+        reportOutOfMemory(vx, e, false);
     }
     vx.out.flush();
     return status;

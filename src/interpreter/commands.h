@@ -61,10 +61,11 @@ bool cmdForScript(Session&, LoopCtx&);
 bool isRewriteCommand(Session&, const Words&);
 bool cmdRewrite(Session&, LoopCtx&);
 
-// put and help (entries 9, 10). Help is `?` with any words, `help WORD`, and a lone `help`
-// that names no relation or variable; with one word that has a reference entry it prints
-// the entry, otherwise the menu.
+// put, say and help (entries 9, 32, 10). Help is `?` with any words, `help WORD`, and a lone
+// `help` that names no relation or variable: `?` alone opens the menu, a lone `help` prints
+// the index of the reference entries, and words after either print their entries.
 bool cmdPut(Session&, LoopCtx&);
+bool cmdSay(Session&, LoopCtx&);
 bool isHelpCommand(Session&, const Words&);
 bool cmdHelp(Session&, LoopCtx&);
 

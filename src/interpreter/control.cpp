@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
+#include <new>
 
 #include "factbase/limits.h"
 #include "interpreter/commands.h"
@@ -21,8 +22,7 @@ bool isScript(int commandFileNo) { return commandFileNo != interactiveStream; }
 constexpr const char* badTestText = "### gargage ###";
 
 void badTestMessage(Session& vx) {
-    vx.out << "***Error: Bad 'if' test: '" << badTestText << "' assumed false\n";
-    vx.error();
+    vx.fail("***Error: Bad 'if' test: '", badTestText, "' assumed false");
 }
 
 bool oneOf(Ending e, std::initializer_list<Ending> of) {
@@ -61,9 +61,8 @@ void ifStatement(Session& vx, int fileNo, LoopEnd& ending, Params& params, Words
                 skipTo(vx, fileNo, Ending::EndIf, params, buf);
                 ending = branch;
             } else {
-                vx.out << "***Error: 'if' statement ends with: '" << branch << "'\n";
                 ending = branch;
-                vx.error();
+                vx.fail("***Error: 'if' statement ends with: '", branch, "'");
             }
             return;
         }
@@ -80,16 +79,14 @@ void ifStatement(Session& vx, int fileNo, LoopEnd& ending, Params& params, Words
                 skipTo(vx, fileNo, Ending::EndIf, params, buf);
                 ending = branch;
             } else {
-                vx.out << "***Error: 'if' statement ends with  '" << branch << "'\n";
                 ending = Ending::EndIf;
-                vx.error();
+                vx.fail("***Error: 'if' statement ends with  '", branch, "'");
             }
         } else {
             // The input ended while skipping: the statement ends here, and the loop
             // around it meets the end of its input next.
-            vx.out << "Error: Bad end of 'if' statement: '" << LoopEnd(skipped) << "'\n";
             ending = skipped;
-            vx.error();
+            vx.fail("Error: Bad end of 'if' statement: '", LoopEnd(skipped), "'");
         }
         return;
     }
@@ -202,8 +199,7 @@ void loopStatement(Session& vx, LoopCtx& c) {
         runAssignment(vx, assign);
         if (!isSetVar(vx, setName)) {
             // Without a set the passes could never end.
-            vx.out << "***Error: 'for' needs a set after 'in'; skipping to 'end for'\n";
-            vx.error();
+            vx.fail("***Error: 'for' needs a set after 'in'; skipping to 'end for'");
             deleteRelation(vx, setName);
             if (isSTRINGVar(vx, setName)) deleteSTRINGVar(vx, setName);
             skipTo(vx, fileNo, closing, c.params, buf);
@@ -225,6 +221,7 @@ void loopStatement(Session& vx, LoopCtx& c) {
             fileMgrSeek(vx, fileNo, c.firstLineNo);
             collectCommandLine(vx, fileNo, line);
             scanCommandLine(vx, line, buf, c.params);
+            raiseOwedStop(vx);  // refused now (`option limits` in the body): the loop stops here
             continue;
         }
         if (ending.kind == Ending::ExitWhen) {
@@ -238,8 +235,7 @@ void loopStatement(Session& vx, LoopCtx& c) {
             continue;
         }
         if (!oneOf(ending.kind, {Ending::Exit, Ending::Return, Ending::Quit})) {
-            vx.out << "***Error.  Loop ends with: '" << ending << "'\n";
-            vx.error();
+            vx.fail("***Error.  Loop ends with: '", ending, "'");
         }
         skipTo(vx, fileNo, closing, c.params, buf);
         break;
@@ -251,8 +247,7 @@ void loopStatement(Session& vx, LoopCtx& c) {
 
 TestResult evalTest(Session& vx, const Words& words, size_t startWordNo) {
     if (words.size() < startWordNo) {
-        vx.out << "***Error: Missing test\n";
-        vx.error();
+        vx.fail("***Error: Missing test");
         return TestResult::False;
     }
     Words assign{testVarName, ":="};
@@ -263,9 +258,8 @@ TestResult evalTest(Session& vx, const Words& words, size_t startWordNo) {
     if (isSTRINGVar(vx, testVarName)) {
         deleteSTRINGVar(vx, testVarName);
     } else {
-        vx.out << "***Error: Bad test value: " << (words.size() > 1 ? words[1] : std::string())
-               << "  Warning: temporary not deleted\n";
-        vx.error();
+        vx.fail("***Error: Bad test value: ", (words.size() > 1 ? words[1] : std::string()),
+                "  Warning: temporary not deleted");
     }
     return result;
 }
@@ -275,15 +269,22 @@ Ending skipTo(Session& vx, int fileNo, Ending terminator, Params& params, Words&
     // their own rather than by recursion, so that deep nesting cannot exhaust the stack.
     std::vector<Ending> open{terminator};
     std::string line;
+    // A stop owed as the skip begins is that of the refused line the skip is for, raised once it
+    // is done; a skipped line refused on its own stops at once, as the scanner's other failures do.
+    const bool owedBefore = vx.stopOwed;
     for (;;) {
         const bool ended = isScript(fileNo) ? fileMgrEOF(vx, fileNo) : vx.inputEnded;
         if (ended || !collectCommandLine(vx, fileNo, line)) {
-            for (auto t = open.rbegin(); t != open.rend(); ++t)
-                vx.out << "***Error: Skipping to " << LoopEnd(*t) << " but found EOF\n";
-            vx.error();
+            // One line for each statement left open, then the one stop.
+            vx.fail([&](std::ostream& o) {
+                for (auto t = open.rbegin(); t != open.rend(); ++t)
+                    o << (t == open.rbegin() ? "" : "\n") << "***Error: Skipping to " << LoopEnd(*t)
+                      << " but found EOF";
+            });
             return terminator;
         }
         scanCommandLine(vx, line, words, params);
+        if (!owedBefore) raiseOwedStop(vx);
         const std::string w1 = !words.empty() ? words[0] : std::string();
         const std::string w2 = words.size() > 1 ? words[1] : std::string();
         const Ending inner = open.back();
@@ -291,8 +292,7 @@ Ending skipTo(Session& vx, int fileNo, Ending terminator, Params& params, Words&
             const Ending found = closingOf(w2);
             const bool matches = found == inner || (found == Ending::EndIf && inner == Ending::EndBranch);
             if (!matches) {
-                vx.out << "***Error: Bad ending: '" << w1 << ' ' << w2 << "'\n";
-                vx.error();
+                vx.fail("***Error: Bad ending: '", w1, ' ', w2, "'");
             }
             if (open.size() > 1) {
                 open.pop_back();
@@ -314,8 +314,7 @@ Ending skipTo(Session& vx, int fileNo, Ending terminator, Params& params, Words&
 
 bool forNextElement(Session& vx, const std::string& setName, const std::string& var, bool direct) {
     if (!isSetVar(vx, setName)) {
-        vx.out << "***Error: The set of 'for " << var << "' no longer exists; the loop ends\n";
-        vx.error();
+        vx.fail("***Error: The set of 'for ", var, "' no longer exists; the loop ends");
         return false;
     }
     const int before = findSetValue(vx, setName).size();
@@ -324,8 +323,7 @@ bool forNextElement(Session& vx, const std::string& setName, const std::string& 
     if (!more) return false;
     // Guard against a pass that takes nothing out of the set, which would never end.
     if (!isSetVar(vx, setName) || findSetValue(vx, setName).size() >= before) {
-        vx.out << "***Error: 'for " << var << "' cannot take elements out of its set; the loop ends\n";
-        vx.error();
+        vx.fail("***Error: 'for ", var, "' cannot take elements out of its set; the loop ends");
         return false;
     }
     return true;
@@ -337,9 +335,8 @@ namespace {
 template <class Run>
 void nested(Session& vx, LoopCtx& c, Ending closing, Run run) {
     if (vx.statementDepth >= maxStatementNesting) {
-        vx.out << "***Sorry, statements nested deeper than " << maxStatementNesting << "; skipping to '"
-               << LoopEnd(closing) << "'\n";
-        vx.error();
+        vx.fail("***Sorry, statements nested deeper than ", maxStatementNesting, "; skipping to '", LoopEnd(closing),
+                "'");
         Words buf = c.words;
         c.ending = skipTo(vx, c.commandFileNo, closing, c.params, buf);
         return;
@@ -360,15 +357,17 @@ bool cmdIf(Session& vx, LoopCtx& c) {
         // Stopped before its `end if`: an if typed at the prompt leaves lines to be skipped.
         if (!isScript(c.commandFileNo)) ++vx.stoppedIfs;
         throw;
+    } catch (const std::bad_alloc&) {
+        if (!isScript(c.commandFileNo)) ++vx.stoppedIfs;
+        throw;
     }
     return true;
 }
 
 bool cmdLoop(Session& vx, LoopCtx& c) {
     if (!isScript(c.commandFileNo)) {
-        vx.out << "***Error: Ignoring 'loop' in interactive stream\n";
         c.ending = Ending::None;
-        vx.error();
+        vx.fail("***Error: Ignoring 'loop' in interactive stream");
         return true;
     }
     nested(vx, c, Ending::EndLoop, [&] { loopStatement(vx, c); });
@@ -377,9 +376,8 @@ bool cmdLoop(Session& vx, LoopCtx& c) {
 
 bool cmdForStatement(Session& vx, LoopCtx& c) {
     if (!isScript(c.commandFileNo)) {
-        vx.out << "***Error: Ignoring 'for loop' in interactive stream\n";
         c.ending = Ending::None;
-        vx.error();
+        vx.fail("***Error: Ignoring 'for loop' in interactive stream");
         return true;
     }
     nested(vx, c, Ending::EndFor, [&] { loopStatement(vx, c); });

@@ -1,8 +1,9 @@
-// Help: the `?` menu, its sixteen sections of text, writing them all to a file, and the
-// reference entries of single words (`? WORD`, `help WORD`).
+// Help: the `?` menu, its sixteen sections of text, writing them all to a file, the
+// reference entries of single words (`? WORD`, `help WORD`) and their index (a lone `help`).
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "formats/fileaccess.h"
@@ -11,6 +12,7 @@
 #include "factbase/tuplestore.h"
 #include "interpreter/commands.h"
 #include "interpreter/lineedit.h"
+#include "language/values.h"
 
 // The text of docs/reference-words.md, which the build puts into the program: the reference
 // entries are written once, for the docs and for `? WORD` alike.
@@ -383,8 +385,7 @@ void putAllOfHelpToFile(Session& vx) {
     }
     auto f = openForPut(vx, name);
     if (!f) {
-        vx.out << "***Error: Can't open file '" << name << "'\n";
-        vx.error();
+        vx.fail("***Error: Can't open file '", name, "'");
         return;
     }
     *f << "VEXA: SUMMARY OF FEATURES\n\n";
@@ -401,41 +402,182 @@ void putAllOfHelpToFile(Session& vx) {
     vx.out << "   Wrote 'help' info to file '" << name << "'\n";
 }
 
-// The words an entry heading names: "## `quit`, `q`" names quit and q.
-std::vector<std::string_view> headingWords(std::string_view heading) {
+// One entry of the reference page: "## `getdb`, `adddb`: Read RSF facts ..." names its words
+// in backquotes and, after them, the line the index shows. A "# " heading above it names
+// its group in the index.
+struct PageEntry {
+    std::string_view group;
     std::vector<std::string_view> words;
-    while (!heading.empty()) {
-        const size_t comma = heading.find(", ");
-        std::string_view w = heading.substr(0, comma);
-        if (w.size() >= 2 && w.front() == '`' && w.back() == '`') w = w.substr(1, w.size() - 2);
-        if (!w.empty()) words.push_back(w);
-        if (comma == std::string_view::npos) break;
-        heading.remove_prefix(comma + 2);
+    std::string_view summary;
+    std::vector<std::string_view> lines;  // up to the next heading, without blank lines around
+};
+
+std::string_view trimmed(std::string_view s) {
+    const size_t b = s.find_first_not_of(' ');
+    if (b == std::string_view::npos) return {};
+    return s.substr(b, s.find_last_not_of(' ') - b + 1);
+}
+
+// The backquoted words at the front of a heading, then the rest after an optional colon.
+void readHeading(std::string_view heading, PageEntry& e) {
+    while (heading.size() >= 2 && heading.front() == '`') {
+        const size_t close = heading.find('`', 1);
+        if (close == std::string_view::npos) break;
+        if (close > 1) e.words.push_back(heading.substr(1, close - 1));
+        heading.remove_prefix(close + 1);
+        if (heading.rfind(", ", 0) != 0) break;
+        heading.remove_prefix(2);
     }
+    if (!heading.empty() && heading.front() == ':') heading.remove_prefix(1);
+    e.summary = trimmed(heading);
+}
+
+// An entry whose heading has no summary shows the text of its first example line instead:
+// "    getdb F              Read RSF data base from file F" gives "Read RSF data base ...".
+std::string_view exampleSummary(const PageEntry& e) {
+    for (std::string_view line : e.lines) {
+        if (line.rfind("    ", 0) != 0) continue;
+        line = trimmed(line);
+        const size_t gap = line.find("  ");
+        return gap == std::string_view::npos ? line : trimmed(line.substr(gap));
+    }
+    return {};
+}
+
+// The page's entries in page order, read once from the text the build embeds.
+const std::vector<PageEntry>& pageEntries() {
+    static const std::vector<PageEntry> entries = [] {
+        std::vector<PageEntry> all;
+        std::string_view text = referenceWordsText, group;
+        bool inEntry = false;
+        while (!text.empty()) {
+            const size_t end = std::min(text.find('\n'), text.size());
+            const std::string_view line = text.substr(0, end);
+            text.remove_prefix(std::min(end + 1, text.size()));
+            if (line.rfind("#", 0) == 0) {
+                inEntry = line.rfind("## ", 0) == 0;
+                if (inEntry) {
+                    all.push_back({group, {}, {}, {}});
+                    readHeading(line.substr(3), all.back());
+                } else if (line.rfind("# ", 0) == 0) {
+                    group = trimmed(line.substr(2));
+                }
+                continue;
+            }
+            if (inEntry && !(all.back().lines.empty() && line.empty())) all.back().lines.push_back(line);
+        }
+        for (PageEntry& e : all) {
+            while (!e.lines.empty() && e.lines.back().empty()) e.lines.pop_back();
+            if (e.summary.empty()) e.summary = exampleSummary(e);
+        }
+        return all;
+    }();
+    return entries;
+}
+
+const PageEntry* referenceEntry(std::string_view word) {
+    for (const PageEntry& e : pageEntries())
+        if (std::find(e.words.begin(), e.words.end(), word) != e.words.end()) return &e;
+    return nullptr;
+}
+
+// The index of a lone `help`: every entry under its group, its words and its summary. The
+// summary stands in the column of the menu's sections; a list of words too long for that
+// column takes a line of its own (wrapped at commas), with the summary on the next.
+void putIndex(std::ostream& os) {
+    constexpr size_t indent = 3, column = 24, width = 79;
+    os << "Vexa's commands and operators, by group:\n";
+    std::string_view group;
+    bool first = true;
+    for (const PageEntry& e : pageEntries()) {
+        if (first || e.group != group) {
+            os << '\n' << e.group << '\n';
+            group = e.group;
+            first = false;
+        }
+        std::string line(indent, ' ');
+        for (size_t k = 0; k < e.words.size(); ++k) {
+            const std::string piece = std::string(e.words[k]) + (k + 1 < e.words.size() ? "," : "");
+            if (k > 0 && line.size() + 1 + piece.size() > width) {
+                os << line << '\n';
+                line.assign(indent + 2, ' ');
+            } else if (k > 0) {
+                line += ' ';
+            }
+            line += piece;
+        }
+        if (line.size() + 2 > column) {
+            os << line << '\n';
+            line.clear();
+        }
+        line.resize(column, ' ');
+        os << line << e.summary << '\n';
+    }
+    os << "\nType '? WORD' (or 'help WORD') for the entry of one word, '?' for the help menu\n";
+}
+
+// Edit distance, letters compared without case: "createdomination" is createDomination.
+size_t distance(std::string_view a, std::string_view b) {
+    auto low = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    std::vector<size_t> row(b.size() + 1);
+    for (size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (size_t i = 1; i <= a.size(); ++i) {
+        size_t diagonal = row[0];
+        row[0] = i;
+        for (size_t j = 1; j <= b.size(); ++j) {
+            const size_t above = row[j];
+            row[j] = std::min({above + 1, row[j - 1] + 1, diagonal + (low(a[i - 1]) == low(b[j - 1]) ? 0 : 1)});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
+bool startsWithIgnoringCase(std::string_view text, std::string_view start) {
+    return text.size() >= start.size() && distance(text.substr(0, start.size()), start) == 0;
+}
+
+// At most three words with an entry that `word` may have meant: those within a few typing
+// slips of it (none for a single character, which is a slip away from every operator), and
+// those it begins (from three characters on). Nearest first, then in page order.
+std::vector<std::string_view> closestWords(std::string_view word) {
+    const size_t n = word.size();
+    const size_t slips = n <= 1 ? 0 : n <= 4 ? 1 : n <= 7 ? 2 : 3;
+    struct Near {
+        size_t rank, d, order;
+        std::string_view word;
+    };
+    std::vector<Near> near;
+    for (const PageEntry& e : pageEntries()) {
+        for (std::string_view w : e.words) {
+            const size_t d = distance(word, w);
+            const bool begins = n >= 3 && startsWithIgnoringCase(w, word);
+            if (d <= slips || begins) near.push_back({begins ? std::min<size_t>(d, 1) : d, d, near.size(), w});
+        }
+    }
+    std::sort(near.begin(), near.end(), [](const Near& a, const Near& b) {
+        return std::tie(a.rank, a.d, a.order) < std::tie(b.rank, b.d, b.order);
+    });
+    std::vector<std::string_view> words;
+    for (size_t k = 0; k < near.size() && k < 3; ++k) words.push_back(near[k].word);
     return words;
 }
 
-// The lines of the entry whose "## " heading names `word`, without the blank lines around it;
-// empty when there is none.
-std::vector<std::string_view> referenceEntry(std::string_view word) {
-    std::vector<std::string_view> lines;
-    std::string_view text = referenceWordsText;
-    bool inEntry = false;
-    while (!text.empty()) {
-        const size_t end = std::min(text.find('\n'), text.size());
-        const std::string_view line = text.substr(0, end);
-        text.remove_prefix(std::min(end + 1, text.size()));
-        if (line.rfind("#", 0) == 0) {
-            if (inEntry) break;
-            if (line.rfind("## ", 0) == 0)
-                for (std::string_view w : headingWords(line.substr(3)))
-                    if (w == word) inEntry = true;
-            continue;
-        }
-        if (inEntry && !(lines.empty() && line.empty())) lines.push_back(line);
+// A word without an entry is answered on one line, with the entries it may have meant. It is
+// no error: nothing was computed wrongly, and a strict run goes on.
+void putNoEntry(std::ostream& os, std::string_view word) {
+    os << "***No help entry for '" << word << "'; ";
+    const std::vector<std::string_view> near = closestWords(word);
+    if (near.empty()) {
+        os << "'help' lists every entry\n";
+        return;
     }
-    while (!lines.empty() && lines.back().empty()) lines.pop_back();
-    return lines;
+    os << "try ";
+    for (size_t k = 0; k < near.size(); ++k) {
+        if (k > 0) os << (k + 1 == near.size() ? " or " : ", ");
+        os << "'? " << near[k] << "'";
+    }
+    os << '\n';
 }
 
 // In prose lines the backquotes of the markup become single quotes, as the help sections
@@ -460,12 +602,28 @@ bool isHelpCommand(Session& vx, const Words& w) {
 }
 
 bool cmdHelp(Session& vx, LoopCtx& c) {
-    if (c.words.size() == 2) {
-        const std::vector<std::string_view> entry = referenceEntry(c.words[1]);
-        if (!entry.empty()) {
-            for (std::string_view line : entry) putEntryLine(vx.out, line);
-            return true;
+    const Words& w = c.words;
+    if (w.size() == 1 && w[0] == "help") {
+        putIndex(vx.out);
+        return true;
+    }
+    if (w.size() > 1) {
+        // `? WORD ...`: the entry of each word in turn, each entry once; never the menu, which
+        // would take the next line of input for its answer.
+        std::vector<const PageEntry*> shown;
+        for (size_t k = 1; k < w.size(); ++k) {
+            const std::string word = isSTRINGLiteral(w[k]) ? unquote(w[k]) : w[k];
+            const PageEntry* e = referenceEntry(word);
+            if (!e) {
+                putNoEntry(vx.out, word);
+                continue;
+            }
+            if (std::find(shown.begin(), shown.end(), e) != shown.end()) continue;
+            if (!shown.empty()) vx.out << '\n';
+            for (std::string_view line : e->lines) putEntryLine(vx.out, line);
+            shown.push_back(e);
         }
+        return true;
     }
     vx.out << "Welcome to 'help' for VEXA.\n";
     for (const char* line : menu) vx.out << line << '\n';

@@ -2,8 +2,15 @@
 #include "interpreter/journal.h"
 
 #include <ios>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
+#include "factbase/limits.h"
+#include "factbase/memoryguard.h"
+#include "factbase/outofmemory.h"
 #include "interpreter/session.h"
+#include "interpreter/startup.h"
 
 namespace {
 extern "C" void onSigint(int) { interruptState = interruptState | interruptPressed; }
@@ -70,8 +77,24 @@ void journalCommit(Session& vx) {
     undoCommit(vx);
 }
 
+namespace {
+// After an undo the store may keep far more room than tuples (a big result taken back): the room
+// goes back to the system, and so do the C library's free heap pages, so that the session is as
+// small as before the command.
+void giveBackRoom(TupleStore& db) {
+    for (Column* c : {&db.DBRel, &db.DBSrc, &db.DBTrg})
+        if (c->capacity() > 2 * c->size() + (size_t(1) << 20)) c->shrink_to_fit();
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
+    malloc_trim(0);
+#endif
+}
+}  // namespace
+
+bool atTerminal(const Session& vx) { return vx.lineEditor != nullptr; }
+
 void journalUndo(Session& vx) {
     undoRollback(vx);
+    giveBackRoom(vx.db);
     // The interpreter's own bookkeeping of the unwound command.
     vx.forStmtDepth = 0;
     vx.statementDepth = 0;
@@ -90,4 +113,30 @@ void journalRollback(Session& vx) {
     journalUndo(vx);
     vx.out << "\n***Interrupted\n";
     vx.out.flush();
+}
+
+void reportOutOfMemory(Session& vx, const std::exception& e, bool strictStops) {
+    const auto* grown = dynamic_cast<const OutOfMemory*>(&e);
+    std::string bound;
+    if (grown && grown->pastPositions) {
+        bound = ", past its " + std::to_string(maxTuples) + " positions";
+    } else {
+        // What bounds the process now that the command's memory is back: the limit it ran into.
+        const memguard::Room room = memguard::room();
+        if (room.limit != memguard::Limit::None) bound = ", under " + memguard::describe(room);
+    }
+    const std::string what = !grown ? "" : grown->where ? grown->where : std::string(" growing ") + grown->grown;
+    const std::string line = failureText("***Sorry, out of memory", what, bound, "; try a smaller expression");
+    if (strictStops) {
+        vx.fail(line);
+    } else {
+        // The run stops here all the same; strict has nothing left to stop.
+        vx.out << line << '\n';
+        ++vx.errors;
+    }
+}
+
+void outOfMemoryAtPrompt(Session& vx, const std::exception& e) {
+    reportOutOfMemory(vx, e, true);
+    skipStoppedStatements(vx);
 }

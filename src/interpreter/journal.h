@@ -1,6 +1,9 @@
 // Ctrl-C in interactive sessions: the signal handler, and the driver that runs a top-level
 // command under the core's undo log and puts everything back when the command is interrupted.
 #pragma once
+#include <new>
+#include <stdexcept>
+
 #include "factbase/core.h"
 #include "factbase/interrupt.h"
 
@@ -31,22 +34,45 @@ void journalCommit(Session& vx);
 void journalUndo(Session& vx);
 // journalUndo, then "***Interrupted".
 void journalRollback(Session& vx);
+// The one line that says memory ran out, what it was growing, the bound that ended it and what
+// to try; counted as an error (so under `option strict` it throws StrictStop when `strictStops`).
+void reportOutOfMemory(Session& vx, const std::exception& e, bool strictStops);
+// A command typed at the prompt ran out of memory: it has been undone; the line is printed and
+// the rest of an if it stopped is skipped, and the session goes on.
+void outOfMemoryAtPrompt(Session& vx, const std::exception& e);
+
+// Whether the session reads from a terminal (Ctrl-C undoes a command there).
+bool atTerminal(const Session& vx);
 
 // Runs one top-level command so that Ctrl-C undoes it: arms the undo log and the flag, and
 // on Interrupted restores everything and prints "***Interrupted". Returns false then.
 // A StrictStop (`option strict`) is undone alike and passed on, for its caller to report.
+// Running out of memory undoes the command too, and the session goes on (false).
 template <class F>
 bool runInterruptible(Session& vx, F&& command) {
     journalBegin(vx);
     try {
         command();
     } catch (const Interrupted&) {
+        if (stopSignal && !atTerminal(vx)) {
+            // A run without a terminal ends here as a script would: no undo, no extra line.
+            journalCommit(vx);
+            throw;
+        }
         journalRollback(vx);
         if (stopSignal) throw;  // the whole session ends
         return false;
     } catch (const StrictStop&) {
         journalUndo(vx);
         throw;
+    } catch (const std::bad_alloc& e) {
+        journalUndo(vx);
+        outOfMemoryAtPrompt(vx, e);
+        return false;
+    } catch (const std::length_error& e) {
+        journalUndo(vx);
+        outOfMemoryAtPrompt(vx, e);
+        return false;
     }
     journalCommit(vx);
     return true;

@@ -78,7 +78,7 @@ bool collectCommandLine(Session& vx, int commandFileNo, std::string& line, bool*
         }
         const bool continues = !phys.empty() && phys.back() == '\\';
         if (!tooLong && !vx.opt.noLimits && line.size() + phys.size() >= maxLogicalLine + 1) {
-            vx.out << "***ERROR: Vexa can't handle long statement: " << line << " ... \n";
+            oweStop(vx, [&] { vx.fail("***ERROR: Vexa can't handle long statement: ", line, " ... "); });
             // The rest of the statement is read all the same: none of it may run as a line
             // of its own, and its words still show which statement it would have opened.
             tooLong = true;
@@ -90,6 +90,12 @@ bool collectCommandLine(Session& vx, int commandFileNo, std::string& line, bool*
     at.text = line;
     if (refused) *refused = tooLong;
     return true;
+}
+
+void raiseOwedStop(Session& vx) {
+    if (!vx.stopOwed) return;
+    vx.stopOwed = false;
+    throw StrictStop{};
 }
 
 std::string resolveParam(Session& vx, const std::string& token, const Params& params) {
@@ -105,8 +111,7 @@ std::string resolveParam(Session& vx, const std::string& token, const Params& pa
     if (rest.size() > 9 || rest.find_first_not_of("0123456789") != std::string::npos) return token;
     const long n = std::stol(rest);
     if (n <= static_cast<long>(params.size())) return params[n - 1];
-    vx.out << "***Missing parameter for " << token << '\n';
-    vx.error();
+    vx.fail("***Missing parameter for ", token);
     return token;
 }
 
@@ -121,7 +126,7 @@ bool scanCommandLine(Session& vx, const std::string& line, Words& words, const P
         const char c = line[i];
         if (c == '%' || (c == '/' && i + 1 < n && line[i + 1] == '/')) return true;
         if (static_cast<int>(words.size()) == maxTokens && !vx.opt.noLimits) {
-            vx.out << "***Command is too long\n";
+            oweStop(vx, [&] { vx.fail("***Command is too long"); });
             return false;
         }
         std::string w(1, c);
@@ -140,10 +145,9 @@ bool scanCommandLine(Session& vx, const std::string& line, Words& words, const P
             bool closed = false;
             while (true) {
                 if (i >= n) {
-                    vx.out << "***Error: Missing final quote on string: '" << w << "'\n";
+                    vx.fail("***Error: Missing final quote on string: '", w, "'");
                     w += c;
                     words.push_back(std::move(w));
-                    vx.error();
                     return true;
                 }
                 const char d = line[i];

@@ -21,10 +21,7 @@ int fileMgrOpen(Session& vx, const std::string& fileName) {
     if (!f.is_open()) return -1;
     int r = 1;
     while (r <= maxScriptRecords && sf.fileRecord[r].state != ScriptState::Free) ++r;
-    if (r > maxScriptRecords) {
-        vx.out << "***Sorry, no room for command file: " << fileName << '\n';
-        return -1;
-    }
+    if (r > maxScriptRecords) return noScriptRoom;
     ScriptRecord& rec = sf.fileRecord[r];
     rec.fileName = fileName;
     rec.state = ScriptState::Open;
@@ -66,14 +63,19 @@ bool fileMgrEOF(Session& vx, int no) {
 
 Ending execVexaFile(Session& vx, const std::string& fileName, std::vector<std::string>& params) {
     const int no = fileMgrOpen(vx, fileName);
+    if (no == noScriptRoom) {
+        vx.fail("***Sorry, no room for command file: ", fileName, "\n***Error, can't open command file '", fileName,
+                "'");
+        return Ending::NotOpened;
+    }
     if (no < 0) {
-        vx.out << "***Error, can't open command file '" << fileName << "'\n";
+        vx.fail("***Error, can't open command file '", fileName, "'");
         return Ending::NotOpened;
     }
     Words words;
     const LoopEnd ending = commandLoop(vx, no, params, words);
     fileMgrClose(vx, no);
     if (ending.kind != Ending::EndOfInput && ending.kind != Ending::Return && ending.kind != Ending::Quit)
-        vx.out << "***Error: Vexa script '" << fileName << "' quits early when hits '" << ending << "'\n";
+        vx.fail("***Error: Vexa script '", fileName, "' quits early when hits '", ending, "'");
     return ending.kind;
 }

@@ -30,7 +30,9 @@ struct ScriptFiles {
 // The line a script reads past its last one (a continuation on its last line meets it).
 inline constexpr const char* pastEndLine = "### EOF ###";
 
-// Record number of a ready-to-read script, or -1.
+// Record number of a ready-to-read script, or -1 (no such file), or noScriptRoom when every
+// record is in use.
+inline constexpr int noScriptRoom = -2;
 int fileMgrOpen(Session& vx, const std::string& fileName);
 void fileMgrClose(Session& vx, int commandFileNo);
 std::string fileMgrGet(Session& vx, int commandFileNo);  // pastEndLine past the end
@@ -39,5 +41,6 @@ void fileMgrSeek(Session& vx, int commandFileNo, int lineNo);
 bool fileMgrEOF(Session& vx, int commandFileNo);
 
 // Runs one script with its parameters; returns how its command loop ended (NotOpened when
-// it could not be opened).
+// it could not be opened). A script that cannot be opened, or whose loop ends on a line that
+// closes nothing, is a failure reported here.
 Ending execVexaFile(Session& vx, const std::string& fileName, std::vector<std::string>& params);

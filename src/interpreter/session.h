@@ -38,6 +38,9 @@ struct Session : Core {
     int inputLines = 0;
     // If statements typed at the prompt that `option strict` stopped before their `end if`.
     int stoppedIfs = 0;
+    // The strict stop of a command line refused while it was being read, raised once the line
+    // (and a statement it opens) has been read whole (see oweStop in reader.h).
+    bool stopOwed = false;
     // The flags given before the script name (--strict ...): they hold over the start-up file.
     std::vector<std::string> startFlags;
     // Line editing at the prompt; null unless standard input is a terminal.

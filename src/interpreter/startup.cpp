@@ -45,10 +45,7 @@ bool runStartupFile(Session& vx) {
     Ending e = Ending::None;
     // Like a command typed at the prompt: Ctrl-C, and an error under `option strict`, undo
     // the whole file.
-    auto run = [&] {
-        e = execVexaFile(vx, file, none);
-        if (e != Ending::NotOpened && scriptEndIsError(e)) vx.error();
-    };
+    auto run = [&] { e = execVexaFile(vx, file, none); };
     try {
         if (vx.lineEditor || vx.opt.strict)
             runInterruptible(vx, run);
@@ -62,14 +59,17 @@ bool runStartupFile(Session& vx) {
 }
 
 void reportStrictStop(Session& vx) {
+    vx.exitStatus = 1;
     const Session::LineRecord& at = vx.lastLine;
+    // Stopped before any line was read (a script or start-up file that cannot be opened): its
+    // message has said all there is.
+    if (at.lineNo == 0) return;
     const std::string where =
         at.fileNo == interactiveStream ? std::string("input") : vx.scripts.fileRecord[at.fileNo].fileName;
     const size_t from = at.text.find_first_not_of(" \t");
     const size_t to = at.text.find_last_not_of(" \t");
     const std::string text = from == std::string::npos ? std::string() : at.text.substr(from, to - from + 1);
     vx.out << "***Stopped: " << where << " line " << at.lineNo << ": " << text << '\n';
-    vx.exitStatus = 1;
 }
 
 void skipStoppedStatements(Session& vx) {
@@ -81,8 +81,4 @@ void skipStoppedStatements(Session& vx) {
     Words words;
     for (; vx.stoppedIfs > 0; --vx.stoppedIfs) skipTo(vx, interactiveStream, Ending::EndIf, none, words);
     vx.opt.strict = strict;
-}
-
-bool scriptEndIsError(Ending e) {
-    return e != Ending::EndOfInput && e != Ending::Return && e != Ending::Quit;
 }

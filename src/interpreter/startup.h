@@ -12,11 +12,9 @@ int takeStartFlags(Session& vx, int argc, char** argv);
 // hold afterwards, whatever the file set. Returns false when the file quit the run.
 bool runStartupFile(Session& vx);
 // "***Stopped: FILE line N: LINE" for the line read last ("input" for the interactive
-// stream) when `option strict` stopped its statement; the exit status of the run becomes 1.
+// stream) when `option strict` stopped its statement (no line when none was read yet); the
+// exit status of the run becomes 1.
 void reportStrictStop(Session& vx);
 // After a statement typed at the prompt was stopped: the rest of each if statement it was in
 // is read and skipped up to its `end if`, so that none of its lines runs on its own.
 void skipStoppedStatements(Session& vx);
-// Whether the way a script ended is an error of its own (execVexaFile has reported it): it
-// could not be opened, or a line in it closed nothing.
-bool scriptEndIsError(Ending e);

@@ -9,13 +9,6 @@
 
 namespace {
 
-void reportLeftover(Core& vx, const char* message, const Words& words) {
-    vx.out << message;
-    for (const auto& w : words) vx.out << w << ' ';
-    vx.out << '\n';
-    vx.error();
-}
-
 // The value of a statement printed as the command dispatcher prints a lone name.
 void printValue(Core& vx, const std::string& v) {
     if (isRel(vx, v))
@@ -33,8 +26,7 @@ void printValue(Core& vx, const std::string& v) {
 bool runAssignment(Core& vx, const Words& words) {
     const std::string x = words[0];
     if (isTempId(x) || strrealok(x) || isSTRINGLiteral(x)) {
-        vx.out << "***Error: Assignment to: " << x << '\n';
-        vx.error();
+        vx.fail("***Error: Assignment to: ", x);
         return true;
     }
     Parser p(vx, words);
@@ -44,7 +36,7 @@ bool runAssignment(Core& vx, const Words& words) {
     deleteRelation(vx, x);
     p.handled = evalCommand(vx, Words{x, "=", v});
     freeIfTemp(vx, v);
-    if (p.token() != eofMark) reportLeftover(vx, "***Syntax error in Vexa command: ", words);
+    if (p.token() != eofMark) vx.fail("***Syntax error in Vexa command: ", eachWordAndBlank(words));
     deleteNamedTemps(vx);
     return p.handled;
 }
@@ -52,8 +44,7 @@ bool runAssignment(Core& vx, const Words& words) {
 bool runDollarAssignment(Core& vx, const Words& words) {
     const std::string& y = words[1];
     if (!isSTRINGVar(vx, y)) {
-        vx.out << "***Syntax error: in $ " << y << " := ...\n";
-        vx.error();
+        vx.fail("***Syntax error: in $ ", y, " := ...");
         return true;
     }
     Words line{evalSTRING(vx, y), ":="};
@@ -68,7 +59,7 @@ bool runExpression(Core& vx, const Words& words) {
     const std::string v = p.expn();
     printValue(vx, v);
     freeIfTemp(vx, v);
-    if (p.token() != eofMark) reportLeftover(vx, "***Syntax Error in Vexa command: ", words);
+    if (p.token() != eofMark) vx.fail("***Syntax Error in Vexa command: ", eachWordAndBlank(words));
     deleteNamedTemps(vx);
     return p.handled;
 }

@@ -100,11 +100,9 @@ bool assignOpCommands(Core& vx, const Words& words) {
 
 bool evalCommand(Core& vx, const Words& words) {
     const bool handled = assignOpCommands(vx, words);
-    if (!handled) {
-        vx.out << "***Bad command: ";
-        for (const auto& w : words) vx.out << ' ' << w;
-        vx.out << '\n';
-        vx.error();
-    }
+    if (!handled)
+        vx.fail("***Bad command: ", [&](std::ostream& o) {
+            for (const auto& w : words) o << ' ' << w;
+        });
     return handled;
 }

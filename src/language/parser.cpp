@@ -210,10 +210,7 @@ std::string Parser::primary() {
         getToken();
         value = expn();
         if (token() != ")") {
-            vx_.out << "***Syntax error: Missing ')' in: ";
-            for (const auto& w : words()) vx_.out << w << ' ';
-            vx_.out << '\n';
-            vx_.error();
+            vx_.fail("***Syntax error: Missing ')' in: ", eachWordAndBlank(words()));
         }
         getToken();
     } else if (op == "{") {
@@ -279,8 +276,7 @@ std::string Parser::setConstructor() {
     };
     for (;;) {
         if (operands.size() == maxConstructorOperands && !vx_.opt.noLimits) {
-            vx_.out << "***Error: Too many operands in set constructor\n";
-            vx_.error();
+            vx_.fail("***Error: Too many operands in set constructor");
             return abandon();
         }
         operands.push_back(expn());
@@ -290,8 +286,7 @@ std::string Parser::setConstructor() {
             return value;
         }
         if (token() != ",") {
-            vx_.out << "Syntax error in set constructor at: '" << token() << "'\n";
-            vx_.error();
+            vx_.fail("Syntax error in set constructor at: '", token(), "'");
             return abandon();
         }
         getToken();

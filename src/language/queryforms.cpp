@@ -27,9 +27,8 @@ bool topForm(Op& o) {
     const std::string text = wordText(o, 4);
     double n = 0;
     if (!textAsNumber(text, n) || n != std::floor(n)) {
-        vx.out << "***Error: 'top' takes a whole number of tuples, not '" << text << "'\n";
+        vx.fail("***Error: 'top' takes a whole number of tuples, not '", text, "'");
         registerRelation(vx, o.num(1));
-        vx.error();
         return true;
     }
     // More than the store can hold is all of it.
@@ -62,12 +61,10 @@ bool matchForm(Op& o) {
         outcome = subsetMatching(vx, pattern, *from, result, message);
     }
     if (outcome == MatchOutcome::BadPattern) {
-        vx.out << "***Error: Bad pattern '" << pattern << "' in 'match': " << message << '\n';
-        vx.error();
+        vx.fail("***Error: Bad pattern '", pattern, "' in 'match': ", message);
     } else if (outcome == MatchOutcome::Unavailable) {
-        vx.out << "***Sorry, 'match' needs the RE2 library, which this build of Vexa lacks: " << message
-               << ", then build Vexa again\n";
-        vx.error();
+        vx.fail("***Sorry, 'match' needs the RE2 library, which this build of Vexa lacks: ", message,
+                ", then build Vexa again");
     }
     assignSetVar(vx, o.word(1), std::move(result));
     return true;

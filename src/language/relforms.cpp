@@ -28,8 +28,7 @@ bool edgeScan(Op& o, const char* what, bool head) {
     const int R0 = o.num(1), R1 = o.num(4);
     if (isTempName(o.word(4)))
     {
-        vx.out << "***Error: Taking '" << what << "' of temporary relation: " << o.word(4) << '\n';
-        vx.error();
+        vx.fail("***Error: Taking '", what, "' of temporary relation: ", o.word(4));
     }
     const int oldDBSize = vx.db.DBSize;
     int addCount = 0;

@@ -76,8 +76,7 @@ bool setAlgebra(Op& o, Set& (*combine)(Core&, Set&, const Set&), const char* lab
 bool numberOf(Op& o, int k, double& value) {
     if (evalNUMBER(o.vx, o.word(k), value)) return true;
     const std::string& text = strrealok(o.word(k)) ? o.word(k) : findSTRINGValue(o.vx, o.word(k));
-    o.vx.out << "***Error: Bad number: '" << text << "'\n";
-    o.vx.error();
+    o.vx.fail("***Error: Bad number: '", text, "'");
     return false;
 }
 
@@ -100,16 +99,13 @@ bool relToTripleSet(Op& o) {
     const int R = o.num(4);
     if (isTempName(o.word(4)))
     {
-        vx.out << "***Error: 'rel2tripleset' of temporary relation: " << o.word(4) << '\n';
-        vx.error();
+        vx.fail("***Error: 'rel2tripleset' of temporary relation: ", o.word(4));
     }
     SetPtr s = newEmptySet();
     const size_t cap = listCapacity(vx);
     for (int p : relPositionsCopy(vx, R)) {
         if (static_cast<size_t>(s->size()) >= cap) {
-            vx.out << "***Error: Set too big. Increase shortListMax beyond " << shortListMax << '\n';
-            vx.limitHint();
-            vx.error();
+            vx.failLimit("***Error: Set too big. Increase shortListMax beyond ", shortListMax);
             break;
         }
         const int src = vx.db.DBSrc[p], trg = vx.db.DBTrg[p];
@@ -199,17 +195,16 @@ bool setConstructor(Op& o) {
     const int n = o.n();
     // Operands stand at the even positions 4 .. n-1, separators between them.
     bool bad = false;
-    for (int k = 5; k <= n - 2; k += 2) {
-        if (!o.is(k, ",")) {
-            vx.out << "***Bad token: '" << o.word(k) << '\n';
-            bad = true;
-        }
-    }
+    for (int k = 5; k <= n - 2; k += 2)
+        if (!o.is(k, ",")) bad = true;
     if (bad) {
-        vx.out << "***Bad set constructor: ";
-        for (const auto& w : o.w) vx.out << w << ' ';
-        vx.out << '\n';
-        vx.error();
+        // A line for each separator that is no comma, then the constructor's, then the one stop.
+        vx.fail(
+            [&](std::ostream& out) {
+                for (int k = 5; k <= n - 2; k += 2)
+                    if (!o.is(k, ",")) out << "***Bad token: '" << o.word(k) << '\n';
+            },
+            "***Bad set constructor: ", eachWordAndBlank(o.w));
         return true;
     }
     SetPtr s = evalStringAsSingletonTemp(vx, o.word(4));
@@ -256,16 +251,14 @@ bool arithmetic(Op& o) {
         r = a / b;
     } else {
         if (b == 0) {
-            o.vx.out << "***Error: Division by zero in '" << op << "'\n";
-            o.vx.error();
+            o.vx.fail("***Error: Division by zero in '", op, "'");
             return false;
         }
         const double q = std::trunc(a / b);
         const bool fits = std::fabs(q) <= maxQuotient;
         if (op == "div") {
             if (!fits) {
-                o.vx.out << "***Error: Quotient of 'div' beyond " << static_cast<long>(maxQuotient) << '\n';
-                o.vx.error();
+                o.vx.fail("***Error: Quotient of 'div' beyond ", static_cast<long>(maxQuotient));
                 return false;
             }
             r = q;
@@ -291,8 +284,7 @@ bool concatenation(Op& o) {
     std::string s = evalSTRING(o.vx, o.word(3));
     s += evalSTRING(o.vx, o.word(5));
     if (s.size() > static_cast<size_t>(maxNameLength)) {
-        o.vx.out << "***Error: Result of 'cat' longer than " << maxNameLength << " characters\n";
-        o.vx.error();
+        o.vx.fail("***Error: Result of 'cat' longer than ", maxNameLength, " characters");
         return true;
     }
     textResult(o, s);
@@ -302,8 +294,7 @@ bool concatenation(Op& o) {
 bool tripleToRelname(Op& o) {
     std::string t = evalSTRING(o.vx, o.word(4));
     auto bad = [&] {
-        o.vx.out << "***Error: Bad triple in 'triple2relname': " << t << '\n';
-        o.vx.error();
+        o.vx.fail("***Error: Bad triple in 'triple2relname': ", t);
     };
     if (t.find("[_") == 0)
         t.erase(0, 2);

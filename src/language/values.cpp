@@ -115,20 +115,17 @@ SetPtr evalSetAsTemp(Core& vx, std::string_view w) {
 }
 
 void unknownName(Core& vx, std::string_view w) {
-    vx.out << "***Error: '" << w << "' names no relation, set or string\n";
-    vx.error();
+    vx.fail("***Error: '", w, "' names no relation, set or string");
 }
 
 SetRef evalStringAsSingleton(Core& vx, std::string_view w) {
     if (isSetVar(vx, w)) {
-        vx.out << "***Error: '" << w << " should be a string value\n";
-        vx.error();
+        vx.fail("***Error: '", w, " should be a string value");
         return SetRef(&findSetValue(vx, w));
     }
     if (isRel(vx, w)) {
         // A relation has no element to contribute: the caller skips it.
-        vx.out << "***Error: '" << w << " should be a string value\n";
-        vx.error();
+        vx.fail("***Error: '", w, " should be a string value");
         return SetRef();
     }
     if (isSTRINGVar(vx, w)) return SetRef(newSingletonSet(vx.names.nameNum(findSTRINGValue(vx, w))));

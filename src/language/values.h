@@ -55,7 +55,7 @@ private:
 SetRef evalSet(Core& vx, std::string_view word);
 SetPtr evalSetAsTemp(Core& vx, std::string_view word);
 // Under `option strict`: "***Error: 'w' names no relation, set or string", and the statement
-// ends (Core::error).
+// ends (Core::fail).
 void unknownName(Core& vx, std::string_view word);
 // A relation name gives the error line and no set (an empty SetRef).
 SetRef evalStringAsSingleton(Core& vx, std::string_view word);

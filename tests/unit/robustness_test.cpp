@@ -1,4 +1,5 @@
-// Memory exhaustion: a store that cannot grow ends the run with its message and status 1.
+// Memory exhaustion: a store that cannot grow undoes the command typed at the prompt, with its
+// message, and the session goes on.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
@@ -30,13 +31,16 @@ namespace {
     std::exit(runMain(vx, 1, argv));
 }
 
-TEST(OutOfMemory, TupleStoreThatCannotGrowStopsTheRun) {
+TEST(OutOfMemory, TupleStoreThatCannotGrowUndoesTheCommand) {
 #ifdef VEXA_ASAN
     GTEST_SKIP() << "an address-space limit does not work under AddressSanitizer";
 #else
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(runLimited("randdb 200000000 3 1000\n"), ::testing::ExitedWithCode(1),
-                "Generate 200000000 tuples.*\n(.*\n)*\\*\\*\\*Sorry, out of memory growing the tuple store\n$");
+    EXPECT_EXIT(runLimited("s := { \"a\" }\nranddb 200000000 3 1000\nsetnames\ndbsize\n"),
+                ::testing::ExitedWithCode(0),
+                "Generate 200000000 tuples.*\n(.*\n)*\\*\\*\\*Sorry, out of memory growing the tuple store, under the "
+                "address-space limit \\(ulimit -v\\) of 256 MB; try a smaller expression\n"
+                ">> There are 1 set variables:\n    s\n>> Size of data base \\(may contain duplicates\\) is: 0\n");
 #endif
 }
 

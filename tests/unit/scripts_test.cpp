@@ -159,8 +159,8 @@ TEST(ReferenceEntries, EveryWordHasOne) {
         if (w == "expn") continue;  // a placeholder in the completion list, not a word of the language
         TestSession s;
         const std::string out = s.run("? " + w);
-        EXPECT_FALSE(out.empty() || has(out, "Welcome to 'help'")) << "no entry for " << w;
+        EXPECT_FALSE(out.empty() || has(out, "***No help entry")) << "no entry for " << w;
     }
     TestSession s;
-    EXPECT_TRUE(has(s.run("help nosuchword"), "Welcome to 'help' for VEXA."));
+    EXPECT_TRUE(has(s.run("help nosuchword"), "***No help entry for 'nosuchword'"));
 }

@@ -10,8 +10,10 @@ namespace {
 void outputGraxTuple(Core& vx, bool /*isFact*/, std::string& out, int srcNo, int relNo, int trgNo) {
     std::string_view src = vx.names.numName(srcNo), rel = vx.names.numName(relNo),
                      trg = vx.names.numName(trgNo);
-    vx.out << "###outputGraxTuple: " << src << "=" << srcNo << " " << rel << "=" << relNo << " "
-           << trg << "=" << trgNo << '\n';
+    // The trace line per triple reports the work; `option quiet` leaves it out.
+    if (!vx.opt.quiet)
+        vx.out << "###outputGraxTuple: " << src << "=" << srcNo << " " << rel << "=" << relNo << " "
+               << trg << "=" << trgNo << '\n';
     if (ta::takeLevelPrefixes(src, rel, trg)) {
         ta::appendAttributeLine(vx, out, src, rel, trg);
         return;

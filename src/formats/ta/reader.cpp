@@ -69,9 +69,8 @@ private:
 
     void syntaxError(const char* msg) {
         const TAToken& tok = scan_.token();
-        vx_.out << "***TA Syntax error[" << text(tok.fileNum) << ":" << tok.lineNo << "]: " << msg
-                << "'" << text(tok.no) << " " << text(n()) << " ... '\n";
-        vx_.error();
+        vx_.fail("***TA Syntax error[", text(tok.fileNum), ":", tok.lineNo, "]: ", msg, "'", text(tok.no), " ",
+                 text(n()), " ... '");
     }
 
     State freshStart() {
@@ -265,8 +264,7 @@ private:
             listText += piece;
             return;
         }
-        vx_.out << "***Error: Can't handle long list: " << listText.substr(0, 20) << " ...\n";
-        vx_.error();
+        vx_.fail("***Error: Can't handle long list: ", listText.substr(0, 20), " ...");
         const size_t len = listText.size();
         if (piece.size() >= len) {
             listText.assign(piece.substr(piece.size() - len));
@@ -346,11 +344,8 @@ void getta(Core& vx, const std::string& fileName, bool gettingTA) {
     });
     if (got.failure != TAReadFailure::None) {
         checkpoint.restore();
-        // A binary file was refused by the scanner with its own line.
-        if (got.failure == TAReadFailure::Read)
-            reportReadFailure(vx, got.failedPath);
-        else
-            vx.error();
+        // A binary file was refused by the scanner with its own line, counted there.
+        if (got.failure == TAReadFailure::Read) reportReadFailure(vx, got.failedPath);
         return;
     }
     vx.out << "Read " << vx.db.DBSize - whereStart << " tuples into DB from TA file " << fileName

@@ -42,8 +42,7 @@ public:
         if (!std::filesystem::is_directory(path, ec)) f_ = std::fopen(path.c_str(), "rb");
         if (f_) openCompressed(path);
         if (!isOpen()) {
-            vx_.out << "***Error: Can't open TA file '" << path << "'\n";
-            vx_.error();
+            vx_.fail("***Error: Can't open TA file '", path, "'");
             return false;
         }
         buf_.reset(new char[blockSize]);
@@ -85,9 +84,8 @@ public:
             return;
         }
 #endif
-        vx_.out << "***Error: Cannot read the compressed TA file '" << path << "'\n";
         ended_ = true;
-        vx_.error();
+        vx_.fail("***Error: Cannot read the compressed TA file '", path, "'");
     }
 
     // One step: the look-ahead becomes the token and a new look-ahead is read. Tokens are
@@ -102,10 +100,8 @@ public:
             const Lexed& later = q_[qpos_ + textAhead];
             if (later.kind == Lexed::Word) vx_.names.prefetchText(later.h);
         }
-        if (t.msgLen) {
-            vx_.out << std::string_view(msgs_).substr(t.msgOff, t.msgLen);
-            vx_.error();  // every message of the reading reports an error
-        }
+        if (t.msgLen)  // every message of the reading reports an error; the last line end is fail's
+            vx_.fail(std::string_view(msgs_).substr(t.msgOff, t.msgLen - 1));
         next_.lineNo = t.lineNo;
         next_.fileNum = fileNum_;
         if (t.kind == Lexed::Word)
@@ -275,7 +271,7 @@ private:
         const size_t last = line_.size() - 1;  // the line's newline or end mark
         for (;;) {
             if (pos_ >= last) {
-                say("***Error: [" + fileName_ + ":" + std::to_string(lineNo_) + "]: Missing final quote on string\n");
+                say(failureText("***Error: [", fileName_, ":", lineNo_, "]: Missing final quote on string"));
                 break;
             }
             const char c = line_[pos_];
@@ -294,14 +290,14 @@ private:
         }
     }
 
-    // A message of the reading: printed when the token it came with is stepped to, or at
-    // once while the file is being opened.
+    // A failure line of the reading (its text from failureText): printed when the token it came
+    // with is stepped to, or at once while the file is being opened.
     void say(const std::string& m) {
         if (opening_) {
-            vx_.out << m;
-            vx_.error();
+            vx_.fail(m);
         } else {
             pendingMsgs_ += m;
+            pendingMsgs_ += '\n';
         }
     }
 
@@ -426,20 +422,17 @@ void TAScan::scan() {
             copyTop();
             const std::string name = vx_.names.numNameStr(token_.no);
             if (next_.no != names_.colon) {
-                vx_.out << "***Error: Missing colon ':' after: INCLUDE " << name << '\n';
-                vx_.error();
+                vx_.fail("***Error: Missing colon ':' after: INCLUDE ", name);
             }
             if (static_cast<int>(stack_.size()) >= ta::maxFiles) {
-                vx_.out << "***Error: Too many INCLUDE files nested\n";
                 nestingLimitHit_ = true;
-                vx_.error();
+                vx_.fail("***Error: Too many INCLUDE files nested");
                 continue;
             }
             std::error_code ec;
             const std::string path = std::filesystem::current_path(ec).string() + "/" + name;
             if (nestingLimitHit_ && isOnStack(path)) {
-                vx_.out << "***Error: Too many INCLUDE files nested\n";
-                vx_.error();
+                vx_.fail("***Error: Too many INCLUDE files nested");
                 continue;
             }
             if (!push(path)) {
