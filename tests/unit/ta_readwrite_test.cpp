@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "factbase/tuplestore.h"
@@ -64,6 +65,38 @@ TEST_F(TAReadWriteTest, AwkwardNamesReadBackAsWritten) {
     getta(vx, "w.ta", true);
     EXPECT_EQ(triples(), before);
     EXPECT_EQ(out.str().find("***"), std::string::npos) << out.str();
+}
+
+TEST_F(TAReadWriteTest, RandomNamesReadBackByteForByte) {
+    // Names drawn from the characters that quoting, escapes, lines and the syntax care about,
+    // bytes that are no UTF-8, the keywords, and lengths up to the longest name: every one
+    // comes back from putta + getta as itself, as a tuple's relation, source and target, an
+    // attribute's name and value, and inside an entity.
+    const std::string alphabet = std::string(" \t\n\r\"'\\=:{}()/$@[]_,\x7f\xff\xc3" "ab", 24);
+    const char* keywords[] = {"SCHEME", "FACT", "TUPLE", "ATTRIBUTE", "TUPLE:", "ATTRIBUTE:", "INCLUDE", ":",
+                              "### EOF ###", "No_Attr", "\\x0a", "a\\x0D", "\\x0g"};
+    std::mt19937 random(7);
+    std::vector<std::string> names(std::begin(keywords), std::end(keywords));
+    for (int i = 0; i < 400; ++i) {
+        const size_t len = i % 50 == 0 ? 4000 + random() % 96 : 1 + random() % 12;
+        std::string s;
+        for (size_t k = 0; k < len; ++k) s += alphabet[random() % alphabet.size()];
+        names.push_back(s);
+    }
+    const int rel = vx.names.nameNum("rel"), attr = vx.names.nameNum("@_a");
+    for (size_t i = 0; i < names.size(); ++i) {
+        const int n = vx.names.nameNum(names[i]), m = vx.names.nameNum(names[(i + 1) % names.size()]);
+        insertDB(vx, n, rel, m);
+        insertDB(vx, m, n, n);
+        insertDB(vx, n, attr, m);
+        insertDB(vx, vx.names.nameNum("[?" + names[i].substr(0, 100) + "?]"), attr, n);
+    }
+    const std::string before = triples();
+    putta(vx, "random.ta");
+    out.str("");
+    getta(vx, "random.ta", true);
+    EXPECT_EQ(triples(), before);
+    EXPECT_EQ(out.str().find("***"), std::string::npos) << out.str().substr(0, 2000);
 }
 
 TEST_F(TAReadWriteTest, LongEdgeEntityIsWrittenWhole) {

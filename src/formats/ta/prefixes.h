@@ -25,6 +25,14 @@ inline bool hasPrefix(std::string_view name, std::string_view prefix) {
     return name.substr(0, prefix.size()) == prefix;
 }
 
+// Inside a quoted name a line break is written as an escape, since the text of a quoted name
+// ends with its line: "\x0a" for a line feed, "\x0d" for a carriage return (hex digits of
+// either case). The line-break character `at` begins with, or 0 when it begins with none.
+inline char isLineBreakEscape(std::string_view at) {
+    if (at.size() < 4 || at[0] != '\\' || at[1] != 'x' || at[2] != '0') return 0;
+    return at[3] == 'a' || at[3] == 'A' ? '\n' : at[3] == 'd' || at[3] == 'D' ? '\r' : 0;
+}
+
 // "$_" + text of n, interned.
 int addSchemePrefix(NameTable& names, int n);
 // prefix + text of n, interned.

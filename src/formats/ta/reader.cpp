@@ -15,6 +15,9 @@
 
 namespace {
 
+// The syntax key of a quoted token: no name number is negative.
+constexpr int quotedName = -1;
+
 struct Keywords {
     int scheme, fact, tuple, attribute, tupleColon, attributeColon, instance, inherit;
 };
@@ -38,7 +41,7 @@ public:
             if (!scan_.open(fileName)) return {};
             tn_ = scan_.names();
             if (opened) opened();
-            if (!isSection(t())) syntaxError("Missing SCHEME or FACT: ");
+            if (!isSection(tk())) syntaxError("Missing SCHEME or FACT: ");
             State state = State::FreshStart;
             while (state != State::End) {
                 switch (state) {
@@ -57,8 +60,14 @@ public:
     }
 
 private:
+    // The names of the current and the next token.
     int t() const { return scan_.token().no; }
     int n() const { return scan_.nextToken().no; }
+    // What the current and the next token are for the syntax: their name number when written
+    // bare, never a keyword or special character when quoted (a quoted "{" is a name).
+    static int keyOf(const TAToken& k) { return k.quoted ? quotedName : k.no; }
+    int tk() const { return keyOf(scan_.token()); }
+    int nk() const { return keyOf(scan_.nextToken()); }
     void advance() { scan_.scan(); }
     void skip(int k) {
         while (k-- > 0) advance();
@@ -74,9 +83,9 @@ private:
     }
 
     State freshStart() {
-        if (isSection(t())) return State::Header;
+        if (isSection(tk())) return State::Header;
         scheme_ = false;
-        if (n() == tn_.leftBrace) {
+        if (nk() == tn_.leftBrace) {
             vx_.out << "***Warning: Assuming '" << text(t()) << " { ... ' is a fact attribute\n";
             return State::Attributes;
         }
@@ -86,19 +95,19 @@ private:
     }
 
     State header() {
-        scheme_ = t() == kw_.scheme;
+        scheme_ = tk() == kw_.scheme;
         advance();
-        if (t() == kw_.tuple || t() == kw_.attribute) {
-            const bool tuples = t() == kw_.tuple;
+        if (tk() == kw_.tuple || tk() == kw_.attribute) {
+            const bool tuples = tk() == kw_.tuple;
             advance();
-            if (t() == tn_.colon)
+            if (tk() == tn_.colon)
                 advance();
             else
                 syntaxError("Missing colon ':' in ");
             return tuples ? State::Tuples : State::Attributes;
         }
-        if (t() == kw_.tupleColon || t() == kw_.attributeColon) {
-            const bool tuples = t() == kw_.tupleColon;
+        if (tk() == kw_.tupleColon || tk() == kw_.attributeColon) {
+            const bool tuples = tk() == kw_.tupleColon;
             syntaxError("Missing space before ':' in ");
             advance();
             return tuples ? State::Tuples : State::Attributes;
@@ -110,12 +119,12 @@ private:
 
     // Checks the source or target of a tuple; End or FreshStart when it cannot be one.
     bool tupleElementOk(State& next) {
-        if (t() == tn_.eof) {
+        if (tk() == tn_.eof) {
             syntaxError("Unexpected EOF in: ");
             next = State::End;
             return false;
         }
-        if (isSection(t())) {
+        if (isSection(tk())) {
             syntaxError("Order error in: ");
             next = State::FreshStart;
             return false;
@@ -125,12 +134,12 @@ private:
 
     State tuples() {
         for (;;) {
-            if (t() == tn_.eof) return State::End;
-            if (n() == tn_.leftBrace || t() == tn_.leftParen) {
+            if (tk() == tn_.eof) return State::End;
+            if (nk() == tn_.leftBrace || tk() == tn_.leftParen) {
                 syntaxError("Order error in: ");
                 return State::Attributes;
             }
-            if (isSection(t())) return State::FreshStart;
+            if (isSection(tk())) return State::FreshStart;
             State next;
             int rel = t();
             advance();
@@ -153,61 +162,62 @@ private:
 
     State attributes() {
         for (;;) {  // one entity block per pass
-            if (t() == tn_.eof) return State::End;
-            if (isSection(t())) return State::FreshStart;
+            if (tk() == tn_.eof) return State::End;
+            if (isSection(tk())) return State::FreshStart;
             int entity;
-            if (t() == tn_.leftParen) {
+            if (tk() == tn_.leftParen) {
                 entity = parenthesisedEntity();
             } else {
-                if (n() != tn_.leftBrace) return State::FreshStart;
+                if (nk() != tn_.leftBrace) return State::FreshStart;
                 entity = t();
                 advance();
             }
             if (scheme_) entity = ta::addSchemePrefix(names_, entity);
-            if (t() != tn_.leftBrace) return State::FreshStart;
-            if (n() == tn_.rightBrace) {
+            if (tk() != tn_.leftBrace) return State::FreshStart;
+            if (nk() == tn_.rightBrace) {
                 skip(2);
                 continue;
             }
             advance();
             for (;;) {  // one attribute per pass
-                if (t() == tn_.eof) {
+                if (tk() == tn_.eof) {
                     syntaxError("Unexpected EOF in: ");
                     return State::End;
                 }
-                if (isSection(t())) {
+                if (isSection(tk())) {
                     syntaxError("Order error in: ");
                     return State::FreshStart;
                 }
                 const int rel = ta::addPrefix(
                     names_, scheme_ ? ta::schemeAttributePrefix : ta::attributePrefix, t());
                 advance();
-                int value = tn_.noAttribute;
-                if (t() == tn_.equal) {
+                int value = tn_.noAttribute, valueKey = value;
+                if (tk() == tn_.equal) {
                     advance();
-                    if (t() == tn_.leftParen) {
-                        value = list();
+                    if (tk() == tn_.leftParen) {
+                        value = valueKey = list();
                     } else {
                         value = t();
+                        valueKey = tk();
                         advance();
                     }
                 }
-                if (value == tn_.eof) {
+                if (valueKey == tn_.eof) {
                     syntaxError("Unexpected EOF in: ");
                     return State::End;
                 }
-                if (isSection(value)) {
+                if (isSection(valueKey)) {
                     syntaxError("Order error in: ");
                     return State::FreshStart;
                 }
                 if (scheme_) value = ta::addSchemePrefix(names_, value);
                 install(entity, rel, value);
-                if (t() == tn_.leftBrace) {
+                if (tk() == tn_.leftBrace) {
                     syntaxError("Nested attributes not supported: ");
                     skip(3);
                     break;
                 }
-                if (t() == tn_.rightBrace) {
+                if (tk() == tn_.rightBrace) {
                     advance();
                     break;
                 }
@@ -219,7 +229,7 @@ private:
     int parenthesisedEntity() {
         advance();
         const int r = t();
-        if (n() == tn_.rightParen) {
+        if (nk() == tn_.rightParen) {
             std::string s;
             s += ta::entityOpen;
             s += text(r);
@@ -233,7 +243,7 @@ private:
         const int s = t();
         const int trg = n();
         skip(2);
-        if (t() != tn_.rightParen) {
+        if (tk() != tn_.rightParen) {
             syntaxError("Expected ')' in: ");
             advance();
             return tn_.leftParen;
@@ -287,16 +297,16 @@ private:
         for (;;) {
             Open& cur = open.back();
             bool closes = false;
-            if (t() == tn_.rightParen) {
+            if (tk() == tn_.rightParen) {
                 advance();
                 closes = true;
-            } else if (t() == tn_.eof) {
+            } else if (tk() == tn_.eof) {
                 appendToList(cur.text, text(t()));
                 closes = true;
             } else {
                 if (!cur.first) appendToList(cur.text, ta::separator);
                 cur.first = false;
-                if (t() == tn_.leftParen) {
+                if (tk() == tn_.leftParen) {
                     advance();
                     open.push_back({std::string(ta::edgeOpen), true});
                 } else {

@@ -10,6 +10,7 @@
 #include "factbase/core.h"
 #include "factbase/limits.h"
 #include "formats/blockio.h"
+#include "formats/ta/prefixes.h"
 
 #ifdef VEXA_HAVE_ZLIB
 #include <zlib.h>
@@ -104,6 +105,7 @@ public:
             vx_.fail(std::string_view(msgs_).substr(t.msgOff, t.msgLen - 1));
         next_.lineNo = t.lineNo;
         next_.fileNum = fileNum_;
+        next_.quoted = t.quoted;
         if (t.kind == Lexed::Word)
             next_.no = vx_.names.nameNum(std::string_view(arena_).substr(t.off, t.len), t.h);
         else
@@ -120,6 +122,7 @@ private:
     // or quoted name (its text in arena_, its hash computed) with the messages its reading gave.
     struct Lexed {
         enum Kind : unsigned char { Number, Word } kind;
+        bool quoted;
         int no;
         int lineNo;
         size_t off, len;
@@ -148,6 +151,7 @@ private:
     void lexOne(Lexed& t) {
         skipWhiteSpace();
         t.lineNo = lineNo_;
+        t.quoted = false;
         const char c = line_[pos_];
         const int special = specials_[static_cast<unsigned char>(c)];
         if (special != notSpecial) {
@@ -164,6 +168,7 @@ private:
         t.kind = Lexed::Word;
         t.off = arena_.size();
         if (c == '"' || c == '\'') {
+            t.quoted = true;
             quotedToken(c);
         } else {
             // Local pointers: with the members the compiler reloads them for every byte.
@@ -283,6 +288,9 @@ private:
             if (c == '\\' && (d == '"' || d == '\'' || d == '\\')) {
                 arena_.push_back(d);
                 pos_ += 2;
+            } else if (const char lineBreak = c == '\\' ? ta::isLineBreakEscape(std::string_view(line_).substr(pos_, 4)) : 0) {
+                arena_.push_back(lineBreak);
+                pos_ += 4;
             } else {
                 arena_.push_back(c);
                 ++pos_;
@@ -417,11 +425,11 @@ void TAScan::scan() {
         stack_.back()->scan();
         stopIfFailed();
         copyTop();
-        if (token_.no == names_.include) {
+        if (token_.no == names_.include && !token_.quoted) {
             stack_.back()->scan();
             copyTop();
             const std::string name = vx_.names.numNameStr(token_.no);
-            if (next_.no != names_.colon) {
+            if (next_.no != names_.colon || next_.quoted) {
                 vx_.fail("***Error: Missing colon ':' after: INCLUDE ", name);
             }
             if (static_cast<int>(stack_.size()) >= ta::maxFiles) {

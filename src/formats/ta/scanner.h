@@ -14,6 +14,7 @@ struct TAToken {
     int no = 0;       // name number of the token's text; 0 before the first step
     int lineNo = 0;   // logical line on which the token starts
     int fileNum = 0;  // name number of the path of the token's file
+    bool quoted = false;  // written in quotes: a name, even where its text is a keyword or "{"
 };
 
 // Name numbers of the scanner's own tokens, interned at every open in this order.

@@ -31,11 +31,14 @@ const char* sectionHeader(int section) {
 
 namespace {
 // Character classes for one pass over a name: 1 blank, tab, newline or double quote (the
-// basic quoting rule); 2 a character that ends or splits an unquoted word.
+// basic quoting rule); 2 a character that ends or splits an unquoted word; 4 a line break,
+// which a quoted name can hold only as an escape.
 constexpr std::array<unsigned char, 256> charClasses = [] {
     std::array<unsigned char, 256> c{};
     for (unsigned char ch : std::string_view(" \t\n\"")) c[ch] = 1;
     for (unsigned char ch : std::string_view("={}()\x7f")) c[ch] = 2;
+    c['\n'] |= 4;
+    c['\r'] |= 4;
     return c;
 }();
 
@@ -48,19 +51,29 @@ int classify(std::string_view name) {
 
 bool holdsBlankOrQuote(std::string_view name) { return name.empty() || (classify(name) & 1); }
 
+// Words the reader takes for its syntax when they stand bare; quoted they are names.
+bool isKeyword(std::string_view name) {
+    for (std::string_view k : {"SCHEME", "FACT", "TUPLE", "ATTRIBUTE", "TUPLE:", "ATTRIBUTE:", "INCLUDE", ":"})
+        if (name == k) return true;
+    return false;
+}
+
 // Names the scanner would not give back as one word of the same text.
 bool breaksAsWord(std::string_view name, int classes) {
     // A carriage return at the end would read as part of a CR LF line end.
     return (classes & 2) || hasPrefix(name, "//") || hasPrefix(name, "'") ||
-           (!name.empty() && (name.back() == '\\' || name.back() == '\r'));
+           (!name.empty() && (name.back() == '\\' || name.back() == '\r')) || isKeyword(name);
 }
 
-// Inside double quotes a backslash before a quote or a backslash is an escape, so such a
-// backslash (or one before the closing quote) must itself be escaped.
+// Inside double quotes a backslash before a quote, a backslash or a line-break escape
+// (\x0a, \x0d) is an escape, so such a backslash (or one before the closing quote) must itself
+// be escaped.
 bool backslashNeedsEscape(std::string_view name) {
     for (size_t i = 0; i < name.size(); ++i) {
         if (name[i] != '\\') continue;
-        if (i + 1 == name.size() || name[i + 1] == '\\' || name[i + 1] == '\'') return true;
+        if (i + 1 == name.size() || name[i + 1] == '\\' || name[i + 1] == '\'' ||
+            isLineBreakEscape(name.substr(i)))
+            return true;
     }
     return false;
 }
@@ -71,6 +84,10 @@ void appendQuoted(std::string& out, std::string_view name, bool escape) {
         out += name;
     } else {
         for (char c : name) {
+            if (c == '\n' || c == '\r') {
+                out += c == '\n' ? "\\x0a" : "\\x0d";
+                continue;
+            }
             if (c == '"' || c == '\\') out += '\\';
             out += c;
         }
@@ -93,7 +110,7 @@ void appendTAName(std::string& out, std::string_view name) {
         out += name;
         return;
     }
-    appendQuoted(out, name, name.find('"') != std::string_view::npos || backslashNeedsEscape(name));
+    appendQuoted(out, name, (classes & 4) || name.find('"') != std::string_view::npos || backslashNeedsEscape(name));
 }
 
 namespace {
