@@ -53,6 +53,9 @@ struct Core {
     int tempCount = 0;                  // counter of "tmp#" temporaries
     long long* commandStart = nullptr;  // clock of the command being run (`option timing`)
     long long errors = 0;               // errors reported so far (see error())
+    // Set by an operation that refused to make its value (a `cat` too long, a division by
+    // zero): the statement then assigns and prints nothing, rather than a stand-in.
+    bool valueRefused = false;
     std::chrono::steady_clock::time_point startClock;
 
     long long clockMs() const;

@@ -6,8 +6,9 @@
 #include <bit>
 #include <cstdint>
 
-#include "factbase/tuplestore.h"
 #include "factbase/core.h"
+#include "factbase/hugepages.h"
+#include "factbase/tuplestore.h"
 
 void stableSortByKey(std::vector<KeyPos>& v) {
     const size_t n = v.size();
@@ -64,7 +65,14 @@ void deleteDuplicateTuples(Core& vx, int first) {
     size_t slots = 16;
     while (slots < n * 2) slots *= 2;
     const size_t mask = slots - 1;
-    std::vector<int> table(slots, 0);
+    // Zeroed pages from the kernel, touched as the walk reaches them: no clearing pass that a
+    // stop signal would have to wait for.
+    struct Table {
+        int* p;
+        size_t bytes;
+        ~Table() { hugepages::freeZeroed(p, bytes); }
+        int& operator[](size_t i) { return p[i]; }
+    } table{static_cast<int*>(hugepages::allocZeroed(slots * sizeof(int))), slots * sizeof(int)};
     std::vector<char> dead(n, 0);
     auto hashOf = [&](int p) {
         uint64_t h = static_cast<uint32_t>(db.DBRel[p]);
@@ -77,6 +85,7 @@ void deleteDuplicateTuples(Core& vx, int first) {
     };
     bool any = false;
     for (int p = last; p >= first; --p) {
+        if ((p & 0xFFFF) == 0) checkInterrupt();  // before the store changes: nothing to undo
         size_t i = hashOf(p) & mask;
         for (;; i = (i + 1) & mask) {
             const int q = table[i];

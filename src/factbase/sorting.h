@@ -29,6 +29,7 @@ void stableRadixSort(std::vector<T>& v, int bits, KeyOf keyOf) {
     std::vector<T> tmp(n);
     std::vector<size_t> count(size_t{1} << digit);
     for (int p = 0; p < passes; ++p) {
+        checkInterrupt();  // a pass over 10^8 entries takes a fraction of a second
         const int shift = p * digit;
         std::fill(count.begin(), count.end(), 0);
         for (const T& e : v) ++count[(keyOf(e) >> shift) & dmask];

@@ -86,6 +86,9 @@ int compactStoreWhere(Core& vx, int from, Dies&& dies) {
     const int n = db.DBSize;
     int d = 0, firstRemoved = 0;
     for (int i = from; i <= n; ++i) {
+        // A stop half-way is safe: the command is undone from what compactionBegins saved, or
+        // the run ends.
+        if ((i & 0xFFFF) == 0) checkInterrupt();
         if (dies(i)) {
             if (d++ == 0) firstRemoved = i;
         } else if (d) {

@@ -163,7 +163,16 @@ void reportFault(Core& vx, const Record& rec, const std::string& fileName) {
 
 }  // namespace
 
-void appendCsvField(std::string& out, std::string_view name) {
+void appendCsvField(std::string& out, std::string_view name, bool spreadsheet) {
+    if (spreadsheet && !name.empty() && std::string_view("=+-@\t\r").find(name.front()) != std::string_view::npos) {
+        // A spreadsheet would take the field for a formula: a leading apostrophe makes it text.
+        std::string text;
+        text.reserve(name.size() + 1);
+        text += '\'';
+        text += name;
+        appendCsvField(out, text, false);
+        return;
+    }
     bool quote = name.empty() || name.front() == ' ' || name.front() == '\t' || name.back() == ' ' ||
                  name.back() == '\t';
     for (char c : name)
@@ -180,7 +189,7 @@ void appendCsvField(std::string& out, std::string_view name) {
     out.push_back('"');
 }
 
-void putcsv(Core& vx, const std::string& fileName, int rel) {
+void putcsv(Core& vx, const std::string& fileName, int rel, bool spreadsheet) {
     auto f = openOutput(vx, fileName);
     if (!f) return;
     const TupleStore& db = vx.db;
@@ -190,9 +199,9 @@ void putcsv(Core& vx, const std::string& fileName, int rel) {
         std::string& b = w.buffer();
         for (int i : pos) {
             if (!w.ok()) break;
-            appendCsvField(b, vx.names.numName(db.DBSrc[i]));
+            appendCsvField(b, vx.names.numName(db.DBSrc[i]), spreadsheet);
             b.push_back(',');
-            appendCsvField(b, vx.names.numName(db.DBTrg[i]));
+            appendCsvField(b, vx.names.numName(db.DBTrg[i]), spreadsheet);
             b.push_back('\n');
             w.flushIfFull();
         }

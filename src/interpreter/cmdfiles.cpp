@@ -149,10 +149,14 @@ bool cmdPutdbRelations(Session& vx, LoopCtx& c) {
 }
 
 // putcsv F R
+// putcsv F R [spreadsheet]
 bool cmdPutcsv(Session& vx, LoopCtx& c) {
     const std::string file = evalSTRING(vx, c.words[1]);
+    const bool spreadsheet = c.words.size() == 4;
+    Words words = c.words;
+    if (spreadsheet) words.pop_back();
     std::vector<int> rels;
-    if (relationsOf(vx, c.words, 2, "putcsv", rels)) putcsv(vx, file, rels[0]);
+    if (relationsOf(vx, words, 2, "putcsv", rels)) putcsv(vx, file, rels[0], spreadsheet);
     return true;
 }
 

@@ -68,6 +68,7 @@ const Builtin builtins[] = {
     // Exchange with other tools.
     {"putdb", 3, anyN, cmdPutdbRelations, exchangeForm},
     {"putcsv", 3, 3, cmdPutcsv, exchangeForm},
+    {"putcsv", 4, 4, cmdPutcsv, [](const Words& w) { return exchangeForm(w) && w[3] == "spreadsheet"; }},
     {"getcsv", 3, 3, cmdGetcsv, exchangeForm},
     {"putgraphml", 2, anyN, cmdPutgraphml, exchangeForm},
 };

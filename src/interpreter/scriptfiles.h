@@ -1,5 +1,7 @@
 // Script files: the line cache that serves script lines by number, and running a script.
 #pragma once
+#include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,12 +14,23 @@ struct Session;
 // is opened again by name.
 enum class ScriptState { Free, Open, Closed };
 
+// A script that is no regular file (a pipe, /dev/stdin, a device) is read as it runs, line by
+// line, into lines of its own: it may never end, and must not be read whole first.
+struct ScriptStream {
+    struct Closer {
+        void operator()(std::FILE* f) const { std::fclose(f); }
+    };
+    std::unique_ptr<std::FILE, Closer> file;  // null once it has ended
+    std::vector<std::string> lines{std::string()};  // numbered from 1
+};
+
 struct ScriptRecord {
     std::string fileName;
     ScriptState state = ScriptState::Free;
     int firstLineNo = 0;
     int lastLineNo = 0;
     int nextLineNo = 0;
+    std::unique_ptr<ScriptStream> stream;  // set for a script read as it runs
 };
 
 struct ScriptFiles {

@@ -30,11 +30,18 @@ bool runAssignment(Core& vx, const Words& words) {
         return true;
     }
     Parser p(vx, words);
+    vx.valueRefused = false;
     for (int k = 0; k < 4; ++k) p.getToken();
     const std::string v = p.expn();
-    // The old relation goes only now: the expression may have read it.
-    deleteRelation(vx, x);
-    p.handled = evalCommand(vx, Words{x, "=", v});
+    if (vx.valueRefused) {
+        // The target keeps its old value: the refused operation has said why.
+        vx.valueRefused = false;
+        p.handled = true;
+    } else {
+        // The old relation goes only now: the expression may have read it.
+        deleteRelation(vx, x);
+        p.handled = evalCommand(vx, Words{x, "=", v});
+    }
     freeIfTemp(vx, v);
     if (p.token() != eofMark) vx.fail("***Syntax error in Vexa command: ", eachWordAndBlank(words));
     deleteNamedTemps(vx);
@@ -54,10 +61,15 @@ bool runDollarAssignment(Core& vx, const Words& words) {
 
 bool runExpression(Core& vx, const Words& words) {
     Parser p(vx, words);
+    vx.valueRefused = false;
     p.getToken();
     p.getToken();
     const std::string v = p.expn();
-    printValue(vx, v);
+    if (vx.valueRefused)
+        p.handled = true;  // said why already; there is nothing to print
+    else
+        printValue(vx, v);
+    vx.valueRefused = false;
     freeIfTemp(vx, v);
     if (p.token() != eofMark) vx.fail("***Syntax Error in Vexa command: ", eachWordAndBlank(words));
     deleteNamedTemps(vx);

@@ -251,6 +251,7 @@ bool arithmetic(Op& o) {
         r = a / b;
     } else {
         if (b == 0) {
+            o.vx.valueRefused = true;
             o.vx.fail("***Error: Division by zero in '", op, "'");
             return false;
         }
@@ -258,6 +259,7 @@ bool arithmetic(Op& o) {
         const bool fits = std::fabs(q) <= maxQuotient;
         if (op == "div") {
             if (!fits) {
+                o.vx.valueRefused = true;
                 o.vx.fail("***Error: Quotient of 'div' beyond ", static_cast<long>(maxQuotient));
                 return false;
             }
@@ -284,6 +286,7 @@ bool concatenation(Op& o) {
     std::string s = evalSTRING(o.vx, o.word(3));
     s += evalSTRING(o.vx, o.word(5));
     if (s.size() > static_cast<size_t>(maxNameLength)) {
+        o.vx.valueRefused = true;
         o.vx.fail("***Error: Result of 'cat' longer than ", maxNameLength, " characters");
         return true;
     }

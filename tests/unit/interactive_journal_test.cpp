@@ -162,7 +162,7 @@ TEST(InterruptJournal, StopsLongEngineWorkAndScripts) {
     Params none;
     f.vx.scripts.commandLines.push_back("t := \"in script\"");
     f.vx.scripts.noCommandLines = 1;
-    f.vx.scripts.fileRecord[1] = ScriptRecord{"s.vx", ScriptState::Open, 1, 1, 1};
+    f.vx.scripts.fileRecord[1] = ScriptRecord{"s.vx", ScriptState::Open, 1, 1, 1, nullptr};
     EXPECT_FALSE(runInterruptible(f.vx, [&] {
         press();
         commandLoop(f.vx, 1, none, w);

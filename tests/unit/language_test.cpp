@@ -103,15 +103,10 @@ TEST(Numbers, ArithmeticAndItsFailures) {
         {"0 / 0", "    NaN\n"},
         {"7.5 mod 2", "    1.5\n"},
         {"3.50 + 0", "    3.5\n"},
-        {"1 div 0",
-         "***Error: Division by zero in 'div'\n***Bad command:  tmp#3 = tmp#1 div tmp#2\nLiteral value: tmp#3\n"
-         "***Sorry, bad command: 1 div 0 \n"},
-        {"1 mod 0",
-         "***Error: Division by zero in 'mod'\n***Bad command:  tmp#3 = tmp#1 mod tmp#2\nLiteral value: tmp#3\n"
-         "***Sorry, bad command: 1 mod 0 \n"},
-        {"10000000000 div 2",
-         "***Error: Quotient of 'div' beyond 2147483647\n***Bad command:  tmp#3 = tmp#1 div tmp#2\n"
-         "Literal value: tmp#3\n***Sorry, bad command: 10000000000 div 2 \n"},
+        // A refused value is neither printed nor assigned: no stand-in after the reason.
+        {"1 div 0", "***Error: Division by zero in 'div'\n***Bad command:  tmp#3 = tmp#1 div tmp#2\n"},
+        {"1 mod 0", "***Error: Division by zero in 'mod'\n***Bad command:  tmp#3 = tmp#1 mod tmp#2\n"},
+        {"10000000000 div 2", "***Error: Quotient of 'div' beyond 2147483647\n***Bad command:  tmp#3 = tmp#1 div tmp#2\n"},
         {"10000000001 mod 2", "    1\n"},
         {". + 1",
          "***Error: Bad number: '.'\n***Bad command:  tmp#3 = tmp#1 + tmp#2\nLiteral value: tmp#3\n"
