@@ -71,32 +71,28 @@ int fileMgrOpen(Session& vx, const std::string& fileName) {
             return r;
         }
     }
-    if (!isRegularFile(fileName)) {
-        std::FILE* f = std::fopen(fileName.c_str(), "rbe");
-        if (!f) return -1;
-        int r = 1;
-        while (r <= maxScriptRecords && sf.fileRecord[r].state != ScriptState::Free) ++r;
-        if (r > maxScriptRecords) {
-            std::fclose(f);
-            return noScriptRoom;
-        }
-        ScriptRecord& rec = sf.fileRecord[r];
-        rec.fileName = fileName;
-        rec.state = ScriptState::Open;
-        rec.firstLineNo = rec.nextLineNo = 1;
-        rec.lastLineNo = 0;
-        rec.stream = std::make_unique<ScriptStream>();
-        rec.stream->file.reset(f);
-        return r;
-    }
-    std::ifstream f(fileName, std::ios::in | std::ios::binary);
-    if (!f.is_open()) return -1;
+    // A regular file is read whole into the cache; anything else as it runs.
+    const bool streamed = !isRegularFile(fileName);
+    std::unique_ptr<std::FILE, ScriptStream::Closer> stream;
+    std::ifstream f;
+    if (streamed)
+        stream.reset(std::fopen(fileName.c_str(), "rbe"));
+    else
+        f.open(fileName, std::ios::in | std::ios::binary);
+    if (streamed ? !stream : !f.is_open()) return -1;
     int r = 1;
     while (r <= maxScriptRecords && sf.fileRecord[r].state != ScriptState::Free) ++r;
     if (r > maxScriptRecords) return noScriptRoom;
     ScriptRecord& rec = sf.fileRecord[r];
     rec.fileName = fileName;
     rec.state = ScriptState::Open;
+    if (streamed) {
+        rec.firstLineNo = rec.nextLineNo = 1;
+        rec.lastLineNo = 0;
+        rec.stream = std::make_unique<ScriptStream>();
+        rec.stream->file = std::move(stream);
+        return r;
+    }
     rec.firstLineNo = rec.nextLineNo = sf.noCommandLines + 1;
     std::string line;
     // Lines are kept whole, however long; a NUL ends the line's text as a C string would. A
