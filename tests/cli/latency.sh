@@ -3,11 +3,7 @@
 # couple of seconds with "***Stopped by SIGTERM", the closing line and status 143.
 # Usage: latency.sh <vexa>
 set -u
-vexa=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-fail=0
+. "$(dirname "$0")/common.bash"
 
 # One row an operation: its name, the lines that build its input, and the long line itself.
 # Each runs for many seconds when left alone on this machine. (Operations over 10^7 tuples that

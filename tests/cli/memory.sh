@@ -4,15 +4,9 @@
 # is refused before it starts; under a cgroup's memory limit the kernel never kills the run.
 # Usage: memory.sh <vexa>
 set -u
-vexa=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-work=$(mktemp -d)
+. "$(dirname "$0")/common.bash"
 cgroup=
 trap 'rm -rf "$work"; [ -n "$cgroup" ] && rmdir "$cgroup" 2> /dev/null' EXIT
-cd "$work" || exit 1
-fail=0
-check() {  # check WHAT GOT WANT
-    if [ "$2" != "$3" ]; then echo "--- $1: got '$2', wanted '$3'"; fail=1; fi
-}
 # A sanitizer build reserves terabytes of address space and cannot run under ulimit -v.
 if ! (ulimit -v 400000 && "$vexa" --version > /dev/null 2>&1); then
     echo "SKIPPED: this build cannot run under an address-space limit (a sanitizer build?)"

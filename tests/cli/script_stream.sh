@@ -4,14 +4,7 @@
 # SIGTERM at once instead of being read into memory first.
 # Usage: script_stream.sh <vexa>
 set -u
-vexa=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-fail=0
-check() {  # check WHAT GOT WANT
-    if [ "$2" != "$3" ]; then echo "--- $1: got '$2', wanted '$3'"; fail=1; fi
-}
+. "$(dirname "$0")/common.bash"
 
 printf 'n := "0"\nloop\n    n := n + 1\n    exit when n == 3\nend loop\nsay $1 n\n' > count.vx
 # A loop in a script read from a pipe, with a parameter.

@@ -3,14 +3,7 @@
 # and SIGHUP; a writer killed by SIGTERM or SIGKILL leaves the old file or the whole new one.
 # Usage: signals.sh <vexa>
 set -u
-vexa=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work" || exit 1
-fail=0
-check() {  # check WHAT GOT WANT
-    if [ "$2" != "$3" ]; then echo "--- $1: got '$2', wanted '$3'"; fail=1; fi
-}
+. "$(dirname "$0")/common.bash"
 
 # A script that cannot be opened: status 1, after the usual lines.
 "$vexa" no-such-script.vx > out 2>&1
